@@ -1,0 +1,6 @@
+#include "TavrineAudioProcessor.h"
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new TavrineAudioProcessor();
+}
