@@ -1,15 +1,109 @@
 #pragma once
 
 #include <juce_dsp/juce_dsp.h>
+#include <array>
+#include <memory>
 
-// Placeholder: passes audio unchanged and reports no latency until the fuzz lands.
+/**
+    The first effect of the chain: a fuzz that runs at four times the host rate.
+
+    It crossfades between a germanium circuit (three envelope-biased soft clippers and a
+    faint hiss) and a silicon circuit (a coupling high-pass and two hard-limited cubic
+    clippers), can add an octave-up component from the rectified signal, colours the result
+    with a presence peak and a tone low-pass and blends it with the clean signal.
+
+    The processor advances its smoothed controls once per block and hands the unit each
+    control's start and end value; the unit ramps them linearly across the oversampled block.
+
+    Threads: everything runs on the audio thread; prepare only while no block is processed.
+*/
 class FuzzUnit
 {
 public:
-    void prepare (const juce::dsp::ProcessSpec&) {}
-    int getLatencySamples() const { return 0; }
-    void reset() {}
+    /** Per-channel circuit state. The curve constants and biases never change. */
+    struct Channel
+    {
+        /** Sets the coefficients for the oversampled rate (Hz) and clears the followers,
+            the couplings and the DC blocker. Allocates the filters' state. */
+        void prepare (double oversampledRate);
 
-    void process (juce::dsp::AudioBlock<float>,
-                  float, float, float, float, float, float, float, float, float, float) {}
+        /** Zeroes every signal state, including both filters', keeping the coefficients.
+            Does not allocate once prepared. */
+        void clearState() noexcept;
+
+        float kPos1 = 1.8f, kNeg1 = 2.6f;
+        float env1 = 0.0f;
+        float attack1 = 0.0f, release1 = 0.0f;
+        float kPos2 = 1.4f, kNeg2 = 2.2f;
+        float env2 = 0.0f;
+        float attack2 = 0.0f, release2 = 0.0f;
+        float kPos3 = 1.1f, kNeg3 = 1.9f;
+        float env3 = 0.0f;
+        float attack3 = 0.0f, release3 = 0.0f;
+        float couplingCoef = 0.99f;
+        float couplingIn = 0.0f, couplingOut = 0.0f;
+        float biasA = 0.04f;
+        float biasB = -0.02f;
+        float dcCoef = 0.999f;
+        float dcIn = 0.0f, dcOut = 0.0f;
+        juce::dsp::IIR::Filter<float> presenceFilter;
+        float toneS1 = 0.0f, toneS2 = 0.0f;
+        float octaveEnv = 0.0f;
+        juce::dsp::IIR::Filter<float> inputHighPass;
+    };
+
+    FuzzUnit() = default;
+
+    /** Builds a fresh 4x oversampler for the spec's block size and channel count, sets the
+        coefficients for four times the spec's rate and clears all state. Allocates. */
+    void prepare (const juce::dsp::ProcessSpec& spec);
+
+    /** The oversampler's latency in host samples (a whole number); 0 before prepare. */
+    int getLatencySamples() const noexcept;
+
+    /** Clears the oversampler and every channel's signal state. Keeps the coefficients,
+        the last blend and the hiss generator. */
+    void reset() noexcept;
+
+    /** Processes the first (at most two) channels of the block in place. Each control is
+        given by its value at the block's start and end: drive, blend and tone 0..1, type
+        0 (germanium) .. 1 (silicon), octave 0 (off) .. 1 (on). Blocks longer than the
+        prepared size are processed in prepared-size pieces with the ramps running on
+        continuously, so the result does not depend on how a stream is cut into blocks. */
+    void process (juce::dsp::AudioBlock<float> block,
+                  float driveStart, float driveEnd,
+                  float typeStart, float typeEnd,
+                  float blendStart, float blendEnd,
+                  float toneStart, float toneEnd,
+                  float octaveStart, float octaveEnd) noexcept;
+
+    /** Read-only view of a channel's state (0 or 1), for diagnostics and tests. */
+    const Channel& getChannel (size_t index) const noexcept  { return channels[index]; }
+
+    /** The blend at the end of the last processed block; 0 after a skipped one. */
+    float getLastBlend() const noexcept                       { return lastBlend; }
+
+private:
+    /** The controls of one host call, as start values and deltas over its whole length. */
+    struct Ramps
+    {
+        float drive, driveDelta, type, typeDelta, blend, blendDelta, tone, toneDelta, octave, octaveDelta;
+    };
+
+    void processOversampled (juce::dsp::AudioBlock<float>& oversampled, size_t numChannels,
+                             size_t firstIndex, float step, const Ramps& ramps) noexcept;
+    void clearChannels() noexcept;
+
+    double oversampledRate = 176400.0;
+    float lastBlend = 0.0f;
+    std::array<Channel, 2> channels;
+    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    juce::Random noise;
+
+    // What the oversampler was built for: it must never be handed a longer block or more
+    // channels than these. Set by prepare.
+    size_t preparedBlockSize = 0;
+    size_t preparedChannels = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FuzzUnit)
 };

@@ -1,14 +1,54 @@
 #pragma once
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <array>
 
-// Placeholder: passes audio unchanged until the tremolo lands.
+/**
+    The second effect of the chain: an amplitude tremolo whose oscillator blends from a
+    sine to a soft-edged square. The right channel can run up to half a cycle ahead of the
+    left, and in harmonic mode the signal is split at 650 Hz and the two bands are
+    modulated in opposite phase.
+
+    The processor writes the smoothed inputs once per block (and, in tempo sync with a
+    playing host, the oscillator phase) before calling process. All arithmetic is float.
+
+    Threads: audio thread only; prepare while no block is processed.
+*/
 class TremoloUnit
 {
 public:
-    void prepare (double) {}
-    void process (juce::AudioBuffer<float>&) {}
+    TremoloUnit() = default;
 
+    /** Sets the sample rate (Hz) and the ramp lengths, snaps every smoothed input to its
+        target, clears the crossover and restarts the oscillator at phase 0. */
+    void prepare (double sampleRate) noexcept;
+
+    /** Processes channel 0 and, if present, channel 1 of the buffer in place. While the
+        tremolo is off and its fade has ended the audio is untouched and the oscillator
+        still advances by the block's length. */
+    void process (juce::AudioBuffer<float>& buffer) noexcept;
+
+    /** Sample rate in Hz, set by prepare. */
+    float rate = 48000.0f;
+    /** Oscillator phase in cycles, 0 <= phase < 1; runs freely, or is written by the
+        processor at the start of a block when locked to a playing host. */
     float lfoPhase = 0.0f;
-    juce::SmoothedValue<float> smoothRate, smoothDepth, smoothShape, smoothOn, smoothStereo, smoothHarmonic;
+    /** Pole of the crossover's one-pole low-passes, set by prepare. */
+    float crossoverCoef = 0.0f;
+    /** Crossover states: channel 0 first and second pole, then channel 1's. */
+    std::array<float, 4> crossState {};
+
+    // Inputs written by the processor once per block.
+    juce::SmoothedValue<float> smoothRate;       // oscillator rate, Hz
+    juce::SmoothedValue<float> smoothDepth;      // 0 .. 1
+    juce::SmoothedValue<float> smoothShape;      // 0 sine .. 1 square
+    juce::SmoothedValue<float> smoothOn;         // 0 off .. 1 on
+    juce::SmoothedValue<float> smoothStereo;     // right channel's phase lead, 1 = half a cycle
+    juce::SmoothedValue<float> smoothHarmonic;   // 0 plain .. 1 two-band
+
+private:
+    /** One output sample of one channel at oscillator phase p (cycles), running that
+        channel's crossover poles; shape s, effective depth g (on x depth), harmonic blend hm. */
+    float processSample (float x, float p, float& firstPole, float& secondPole,
+                         float s, float g, float hm) const noexcept;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -109,5 +110,37 @@ namespace signals
     inline std::vector<float> channel (const juce::AudioBuffer<float>& buffer, int ch)
     {
         return { buffer.getReadPointer (ch), buffer.getReadPointer (ch) + buffer.getNumSamples() };
+    }
+    /** Pearson correlation of two equally long ranges (1 = move together, -1 = opposite). */
+    inline double correlation (const std::vector<float>& a, const std::vector<float>& b, int start = 0, int count = -1)
+    {
+        if (count < 0)
+            count = (int) std::min (a.size(), b.size()) - start;
+        double meanA = 0.0, meanB = 0.0;
+        for (int i = start; i < start + count; ++i)
+        {
+            meanA += a[(size_t) i];
+            meanB += b[(size_t) i];
+        }
+        meanA /= count;
+        meanB /= count;
+        double ab = 0.0, aa = 0.0, bb = 0.0;
+        for (int i = start; i < start + count; ++i)
+        {
+            const double da = a[(size_t) i] - meanA, db = b[(size_t) i] - meanB;
+            ab += da * db;
+            aa += da * da;
+            bb += db * db;
+        }
+        return aa > 0.0 && bb > 0.0 ? ab / std::sqrt (aa * bb) : 0.0;
+    }
+
+    /** Short-time level: the rms of consecutive windows of the given length. */
+    inline std::vector<float> windowedRms (const std::vector<float>& data, int window)
+    {
+        std::vector<float> result;
+        for (int start = 0; start + window <= (int) data.size(); start += window)
+            result.push_back ((float) rms (data.data() + start, window));
+        return result;
     }
 }

@@ -1,0 +1,88 @@
+#include "PresetFiles.h"
+
+#include <algorithm>
+
+namespace PresetFiles
+{
+
+juce::File getUserApplicationDataFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+}
+
+bool comesBefore (const juce::String& pathA, const juce::String& pathB)
+{
+    const auto folded = pathA.toLowerCase().compare (pathB.toLowerCase());
+
+    if (folded != 0)
+        return folded < 0;
+
+    // Linux lets "Loud.weylan" and "loud.weylan" sit side by side; without this the
+    // order of such twins would depend on the directory's own order.
+    return pathA.compare (pathB) < 0;
+}
+
+juce::Array<juce::File> findFilesWithExtension (const juce::File& folder, const juce::String& extension)
+{
+    juce::Array<juce::File> result;
+
+    if (! folder.isDirectory())
+        return result;
+
+    // The framework's wildcard match is case-sensitive on Linux, so list every file
+    // and compare the extension here: "Loud.WEYLAN" is a preset as it is on Windows.
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
+    {
+        const auto file = entry.getFile();
+
+        if (file.getFileName().endsWithIgnoreCase (extension))
+            result.add (file);
+    }
+
+    std::sort (result.begin(), result.end(), [] (const juce::File& a, const juce::File& b)
+    {
+        return comesBefore (a.getFullPathName(), b.getFullPathName());
+    });
+
+    return result;
+}
+
+juce::String getDisplayName (const juce::String& fullPath)
+{
+    const auto lastSeparator = fullPath.lastIndexOfChar (juce::File::getSeparatorChar());
+    const auto lastDot = fullPath.lastIndexOfChar ('.');
+
+    if (lastDot >= lastSeparator + 2)
+        return fullPath.substring (lastSeparator + 1, lastDot);
+
+    return fullPath.substring (lastSeparator + 1);
+}
+
+juce::File getChildFileInFolder (const juce::File& folder, const juce::String& fileName)
+{
+    if (fileName.isEmpty()
+        || fileName == "." || fileName == ".."
+        || fileName.containsChar ('/') || fileName.containsChar ('\\')
+        || folder.getFullPathName().isEmpty())
+        return {};
+
+    // getChildFile would treat "~x" as a path of its own (the home folder of user x,
+    // or a path relative to the working folder); joining the text to the folder's
+    // absolute path keeps the file where the user asked for it.
+    const juce::File child (folder.getFullPathName() + juce::File::getSeparatorString() + fileName);
+
+    if (child.getParentDirectory() != folder || child.getFileName() != fileName)
+        return {};
+
+    return child;
+}
+
+bool moveToTrashOrDelete (const juce::File& file)
+{
+    if (file.moveToTrash())
+        return true;
+
+    return file.deleteFile();
+}
+
+}
