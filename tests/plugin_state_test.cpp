@@ -1,5 +1,5 @@
 #include "engine/PluginState.h"
-#include "support/ParameterTreeHost.h"
+#include "support/StateHost.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -9,17 +9,6 @@
 
 namespace
 {
-    // The parameter tree with a preset manager and the state methods wired as the
-    // processor wires them.
-    class StateHost final : public ParameterTreeHost
-    {
-    public:
-        void getStateInformation (juce::MemoryBlock& destData) override { PluginState::write (apvts, presetManager, destData); }
-        void setStateInformation (const void* data, int size) override { PluginState::restore (apvts, presetManager, data, size); }
-
-        PresetManager presetManager { apvts };
-    };
-
     juce::MemoryBlock makeBlock (const juce::String& xmlText,
                                  std::optional<juce::uint32> lengthField = {},
                                  juce::uint32 magic = PluginState::blockMagic)
