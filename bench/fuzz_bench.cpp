@@ -42,12 +42,12 @@ namespace
         bench::reportRealTimeFactor (state, sampleRate, blockSize);
     }
 
-    void fuzzGermanium (benchmark::State& state)    { runFuzz (state, { 0.6f, 0.0f, 1.0f, 0.5f, 0.0f }); }
-    void fuzzSilicon (benchmark::State& state)      { runFuzz (state, { 0.6f, 1.0f, 1.0f, 0.5f, 0.0f }); }
+    void fuzzGermanium (benchmark::State& state)       { runFuzz (state, { 0.6f, 0.0f, 1.0f, 0.5f, 0.0f }); }
+    void fuzzSilicon (benchmark::State& state)         { runFuzz (state, { 0.6f, 1.0f, 1.0f, 0.5f, 0.0f }); }
     // Both circuits run while the type crossfades; the octave adds its share on top.
-    void fuzzBothWithOctave (benchmark::State& state) { runFuzz (state, { 0.6f, 0.5f, 1.0f, 0.5f, 1.0f }); }
+    void fuzzBothWithOctave (benchmark::State& state)  { runFuzz (state, { 0.6f, 0.5f, 1.0f, 0.5f, 1.0f }); }
     // Off: only the oversampler runs.
-    void fuzzOff (benchmark::State& state)          { runFuzz (state, { 0.6f, 0.0f, 0.0f, 0.5f, 0.0f }); }
+    void fuzzOff (benchmark::State& state)             { runFuzz (state, { 0.6f, 0.0f, 0.0f, 0.5f, 0.0f }); }
 
     // The whole processor with only the fuzz and the tremolo switched on.
     void chainWithFuzzAndTremolo (benchmark::State& state)

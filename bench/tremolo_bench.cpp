@@ -42,10 +42,10 @@ namespace
         bench::reportRealTimeFactor (state, sampleRate, blockSize);
     }
 
-    void tremoloSine (benchmark::State& state)             { runTremolo (state, { 1.0f, 0.0f, 0.0f, 0.0f }); }
+    void tremoloSine (benchmark::State& state)                 { runTremolo (state, { 1.0f, 0.0f, 0.0f, 0.0f }); }
     void tremoloSquareStereoHarmonic (benchmark::State& state) { runTremolo (state, { 1.0f, 1.0f, 0.5f, 1.0f }); }
     // Off: the oscillator only advances by whole blocks.
-    void tremoloOff (benchmark::State& state)              { runTremolo (state, { 0.0f, 0.0f, 0.0f, 0.0f }); }
+    void tremoloOff (benchmark::State& state)                  { runTremolo (state, { 0.0f, 0.0f, 0.0f, 0.0f }); }
 }
 
 BENCHMARK (tremoloSine)->ArgsProduct ({ { 44100, 96000 }, { 64, 512 } })->ArgNames ({ "rate", "block" });
