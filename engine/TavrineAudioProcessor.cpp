@@ -1,4 +1,5 @@
 #include "TavrineAudioProcessor.h"
+#include "PluginState.h"
 
 #include <cmath>
 
@@ -400,14 +401,48 @@ bool TavrineAudioProcessor::hasEditor() const { return true; }
 //==============================================================================
 // A single unnamed program and no saved state for now; presets and state come with the
 // preset manager.
-int TavrineAudioProcessor::getNumPrograms()                             { return 1; }
-int TavrineAudioProcessor::getCurrentProgram()                          { return 0; }
-void TavrineAudioProcessor::setCurrentProgram (int)                     {}
-const juce::String TavrineAudioProcessor::getProgramName (int)          { return {}; }
+// The host's programs are the factory presets; list entry i is factory row i.
+int TavrineAudioProcessor::getNumPrograms()
+{
+    return (int) PresetManager::getFactoryPresets().size();
+}
+
+int TavrineAudioProcessor::getCurrentProgram()
+{
+    const auto index = presetManager.currentIndex;
+
+    if (index >= 0 && index < (int) presetManager.entries.size() && presetManager.entries[(size_t) index].isFactory)
+        return presetManager.entries[(size_t) index].factoryIndex;
+
+    return 0;
+}
+
+void TavrineAudioProcessor::setCurrentProgram (int index)
+{
+    // Compared unsigned, so a negative index is out of range too.
+    if ((unsigned int) index < (unsigned int) getNumPrograms())
+        presetManager.loadPreset (index);
+}
+
+const juce::String TavrineAudioProcessor::getProgramName (int index)
+{
+    if ((unsigned int) index < (unsigned int) getNumPrograms())
+        return PresetManager::getFactoryPresets()[(size_t) index].name;
+
+    return {};
+}
+
 void TavrineAudioProcessor::changeProgramName (int, const juce::String&) {}
 
-void TavrineAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
-void TavrineAudioProcessor::setStateInformation (const void*, int) {}
+void TavrineAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    PluginState::write (apvts, presetManager, destData);
+}
+
+void TavrineAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    PluginState::restore (apvts, presetManager, data, sizeInBytes);
+}
 
 //==============================================================================
 bool TavrineAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -4,6 +4,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "Parameters.h"
+#include "PresetManager.h"
 #include "FuzzUnit.h"
 #include "TremoloUnit.h"
 #include "EchoUnit.h"
@@ -88,6 +89,10 @@ public:
     // inputs and the output stage's state) can reach them. The audio thread is their only
     // writer after construction.
     juce::AudioProcessorValueTreeState apvts;
+
+    /** The preset list, the current preset and its modified state; message thread only.
+        Built after the tree, whose parameters it lists and snapshots. */
+    PresetManager presetManager { apvts };
 
     /** Each parameter's ID mapped to its atomic plain value; built by the constructor and
         only read afterwards, so the audio thread searches it without a lock. */
