@@ -7,7 +7,7 @@
 /*  The smallest processor that owns the real parameter tree: enough for code that
     works on the tree alone (presets, state) to be tested without the audio engine.
 */
-class ParameterTreeHost final : public juce::AudioProcessor
+class ParameterTreeHost : public juce::AudioProcessor
 {
 public:
     ParameterTreeHost()

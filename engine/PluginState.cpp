@@ -1,0 +1,109 @@
+#include "PluginState.h"
+
+#include <cmath>
+
+namespace PluginState
+{
+
+namespace
+{
+    const juce::Identifier dualFilterProperty { "dualFilter" };
+
+    // Restored state comes from outside: "nan" and "inf" read as numbers, and a value
+    // too large for a float becomes infinite. Without its "value" the framework gives
+    // the parameter its default, as it does for a missing one.
+    void dropNonFiniteValues (juce::ValueTree& tree)
+    {
+        for (auto child : tree)
+        {
+            if (! child.hasProperty ("value"))
+                continue;
+
+            const auto value = (float) (double) child.getProperty ("value");
+
+            if (! std::isfinite (value))
+                child.removeProperty ("value", nullptr);
+        }
+    }
+
+    // Before the low-pass and high-pass filters were independent, "filterMode" chose one;
+    // the restored mode decides which of the two is opened.
+    void migrateLegacyState (juce::AudioProcessorValueTreeState& apvts)
+    {
+        std::map<juce::String, float> values;
+
+        if (auto* mode = apvts.getRawParameterValue ("filterMode"))
+            values["filterMode"] = mode->load();
+
+        migrateLegacyFilter (values);
+
+        for (const auto& [id, value] : values)
+        {
+            if (id == "filterMode")
+                continue;
+
+            if (auto* parameter = apvts.getParameter (id))
+                parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        }
+    }
+}
+
+void write (juce::AudioProcessorValueTreeState& apvts, const PresetManager& presets, juce::MemoryBlock& destData)
+{
+    auto state = apvts.copyState();
+    state.setProperty (dualFilterProperty, 1, nullptr);
+    presets.writeToState (state);
+
+    if (const auto xml = state.createXml())
+        juce::AudioProcessor::copyXmlToBinary (*xml, destData);
+}
+
+std::unique_ptr<juce::XmlElement> parseBlock (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 8)
+        return {};
+
+    const auto* bytes = static_cast<const char*> (data);
+
+    if (juce::ByteOrder::littleEndianInt (bytes) != blockMagic)
+        return {};
+
+    const auto declaredLength = (juce::int32) juce::ByteOrder::littleEndianInt (bytes + 4);
+
+    if (declaredLength <= 0)
+        return {};
+
+    const auto textLength = juce::jmin (declaredLength, sizeInBytes - 8);
+
+    // The framework's own reader hands the bytes straight to its UTF-8 decoder, which
+    // looks past the end of a multi-byte sequence cut off by the block's end. A copy
+    // with a terminating zero keeps every read inside memory we own.
+    juce::HeapBlock<char> text ((size_t) textLength + 1);
+    std::memcpy (text.get(), bytes + 8, (size_t) textLength);
+    text[(size_t) textLength] = 0;
+
+    return juce::parseXML (juce::String::fromUTF8 (text.get(), textLength));
+}
+
+void restore (juce::AudioProcessorValueTreeState& apvts, PresetManager& presets, const void* data, int sizeInBytes)
+{
+    const auto xml = parseBlock (data, sizeInBytes);
+
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
+        return;
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+
+    if (! tree.isValid())
+        return;
+
+    dropNonFiniteValues (tree);
+    apvts.replaceState (tree);
+
+    if (! tree.hasProperty (dualFilterProperty))
+        migrateLegacyState (apvts);
+
+    presets.readFromState (tree);
+}
+
+}

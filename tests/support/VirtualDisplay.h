@@ -1,0 +1,16 @@
+#pragma once
+
+/*  The tests run under a bare virtual X server with no window manager. The framework
+    declares its windows' protocols with atoms it only looks up, never creates, and which a
+    window manager would have created; on a bare server they are missing and the first
+    window the tests open fails with a BadAtom error. This creates those atoms on the
+    server and keeps a connection open for the life of the process, so the server does not
+    reset and drop them. Call it before the framework opens its own connection (the test
+    program's main does); later calls do nothing. Without a display it does nothing.
+*/
+void createWindowManagerAtoms();
+
+/** Moves the X server's pointer to the screen position over a connection of our own and
+    waits until the server has done it, so the events it causes are already on their way
+    to the framework's connection. Returns false without a display. */
+bool warpRealPointer (int screenX, int screenY);
