@@ -1,25 +1,16 @@
 #include "engine/PluginState.h"
-#include "support/ParameterTreeHost.h"
+#include "engine/TavrineAudioProcessor.h"
+#include "support/StateHost.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace
 {
-    // The parameter tree with a preset manager and the state methods wired as the
-    // processor wires them.
-    class StateHost final : public ParameterTreeHost
-    {
-    public:
-        void getStateInformation (juce::MemoryBlock& destData) override { PluginState::write (apvts, presetManager, destData); }
-        void setStateInformation (const void* data, int size) override { PluginState::restore (apvts, presetManager, data, size); }
-
-        PresetManager presetManager { apvts };
-    };
-
     juce::MemoryBlock makeBlock (const juce::String& xmlText,
                                  std::optional<juce::uint32> lengthField = {},
                                  juce::uint32 magic = PluginState::blockMagic)
@@ -316,4 +307,99 @@ TEST_F (PluginStateTest, NonFiniteValuesInStateGiveTheDefault)
         for (auto* p : host.getParameters())
             EXPECT_TRUE (std::isfinite (p->getValue()));
     }
+}
+
+//==============================================================================
+class ProcessorStateTest : public ::testing::Test
+{
+protected:
+    TemporaryHome home;   // before the processor: its preset manager lists the folder at once
+    TavrineAudioProcessor processor;
+
+    float plain (const char* id) const
+    {
+        auto* p = processor.apvts.getParameter (id);
+        return p->convertFrom0to1 (p->getValue());
+    }
+};
+
+TEST_F (ProcessorStateTest, NewInstanceRestoresIntoANewInstanceAsTheFirstFactoryPreset)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+
+    const auto xml = xmlOf (block);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "TAVRINE");
+    EXPECT_EQ (xml->getStringAttribute ("presetName"), "Varn Standard");
+    EXPECT_EQ (xml->getStringAttribute ("presetUser"), "0");
+    EXPECT_EQ (xml->getStringAttribute ("presetModified"), "0");
+
+    TavrineAudioProcessor other;
+    other.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_EQ (other.presetManager.currentIndex, 0);
+    EXPECT_TRUE (other.presetManager.currentIsFactory);
+    EXPECT_FALSE (other.presetManager.isModified());
+    EXPECT_EQ (other.getCurrentProgram(), 0);
+}
+
+TEST_F (ProcessorStateTest, StateRoundTripThroughTheProcessorKeepsEveryValue)
+{
+    processor.setCurrentProgram (12);
+    processor.apvts.getParameter ("bypass")->setValueNotifyingHost (1.0f);
+    processor.apvts.getParameter ("ttPitch")->setValueNotifyingHost (0.8f);
+
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+
+    TavrineAudioProcessor other;
+    other.setStateInformation (block.getData(), (int) block.getSize());
+
+    for (auto* p : processor.apvts.processor.getParameters())
+    {
+        auto* from = dynamic_cast<juce::RangedAudioParameter*> (p);
+        auto* to = other.apvts.getParameter (from->getParameterID());
+        EXPECT_EQ (to->convertFrom0to1 (to->getValue()), from->convertFrom0to1 (from->getValue())) << from->getParameterID();
+    }
+
+    EXPECT_EQ (other.getRawParam ("bypass"), 1.0f) << "the engine sees the restored deck state";
+    EXPECT_EQ (other.getCurrentProgram(), 12);
+    EXPECT_TRUE (other.presetManager.isModified());
+}
+
+TEST_F (ProcessorStateTest, ProgramsAreTheFactoryPresets)
+{
+    ASSERT_EQ (processor.getNumPrograms(), 14);
+    const auto& factory = PresetManager::getFactoryPresets();
+
+    for (int i = 0; i < 14; ++i)
+    {
+        EXPECT_EQ (processor.getProgramName (i), juce::String (factory[(size_t) i].name));
+        processor.setCurrentProgram (i);
+        EXPECT_EQ (processor.getCurrentProgram(), i);
+        EXPECT_EQ (processor.presetManager.currentIndex, i);
+        EXPECT_FALSE (processor.presetManager.isModified());
+    }
+
+    EXPECT_EQ (processor.getProgramName (1), "Think For Yourself");
+    EXPECT_EQ (plain ("lowPass"), 20000.0f) << "the last program resets what program 1 set";
+
+    processor.setCurrentProgram (13);
+    const auto before = plain ("echoDiv");
+
+    for (int index : { -1, 14, 1000, std::numeric_limits<int>::min() })
+    {
+        EXPECT_TRUE (processor.getProgramName (index).isEmpty()) << index;
+        processor.setCurrentProgram (index);
+        EXPECT_EQ (processor.getCurrentProgram(), 13) << index;
+        EXPECT_EQ (plain ("echoDiv"), before);
+    }
+
+    processor.changeProgramName (3, "Renamed");
+    EXPECT_EQ (processor.getProgramName (3), "Surf Spring");
+
+    ASSERT_TRUE (processor.presetManager.saveUserPreset ("Mine"));
+    EXPECT_EQ (processor.getCurrentProgram(), 0) << "a user preset is no program";
+    ASSERT_TRUE (processor.presetManager.deleteUserPreset());
+    EXPECT_EQ (processor.getCurrentProgram(), 0) << "nor is no preset";
 }

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <cmath>
+
+// Shared by every benchmark: a stereo test signal and the real-time factor counter.
+namespace bench
+{
+    /** Reports "rtf", seconds of audio processed per second of CPU time (above 1 means faster
+        than real time), and the audio length of one block in microseconds for comparison with
+        the CPU time per iteration. Call once after the timing loop. */
+    inline void reportRealTimeFactor (benchmark::State& state, double sampleRate, int samplesPerIteration)
+    {
+        const auto audioSeconds = (double) state.iterations() * samplesPerIteration / sampleRate;
+        state.counters["rtf"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
+        state.counters["block_us"] = benchmark::Counter (1.0e6 * samplesPerIteration / sampleRate);
+    }
+
+    /** Fills the buffer with a two-tone stereo signal at a moderate level. */
+    inline void fillTestSignal (juce::AudioBuffer<float>& buffer, double sampleRate, juce::int64 startSample = 0)
+    {
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+            {
+                const auto t = (double) (startSample + i) / sampleRate;
+                buffer.setSample (ch, i, (float) (0.3 * std::sin (6.283185307179586 * 220.0 * t)
+                                                  + 0.1 * std::sin (6.283185307179586 * (3300.0 + 10.0 * ch) * t)));
+            }
+    }
+}
