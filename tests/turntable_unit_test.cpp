@@ -346,3 +346,46 @@ TEST (TurntableUnit, UnpreparedDeckLeavesTheAudioAlone)
     const auto input = noise (1000);
     EXPECT_EQ (run (deck, input)[0], input);
 }
+
+TEST (TurntableUnit, StoppingWhileCatchingUpFinishesTheCrossfadeThenBrakesFromTheLiveSignal)
+{
+    // Restart from standstill, then stop again on the very sample the catch-up begins. The
+    // crossfade runs to its end regardless, the lag is then dropped, and the new stop slows
+    // down from the live signal: its lag grows from 0 at the end of the crossfade.
+    auto deck = makeDeck();
+    constexpr float slope = 4.0e-6f;
+    const auto length = samples (3.5);
+    const auto stopAt = samples (0.5), startAt = stopAt + samples (1.4);
+    juce::AudioBuffer<float> buffer (1, 1);
+    std::vector<float> input ((size_t) length), output ((size_t) length);
+    int secondStop = -1, crossfadeEnd = -1;
+
+    for (int i = 0; i < length; ++i)
+    {
+        input[(size_t) i] = (float) i * slope;
+        deck->engaged = (i < stopAt || i >= startAt) && secondStop < 0;
+        buffer.setSample (0, 0, input[(size_t) i]);
+        deck->process (buffer);
+        output[(size_t) i] = buffer.getSample (0, 0);
+
+        if (secondStop < 0 && i >= startAt && deck->motorSpeed >= 1.0f)
+            secondStop = i + 1;
+        if (secondStop >= 0 && crossfadeEnd < 0 && deck->restartFade <= 0.0f)
+            crossfadeEnd = i + 1;
+    }
+
+    ASSERT_GT (secondStop, 0);
+    EXPECT_NEAR (crossfadeEnd - secondStop, 0.08 * rate, 2.0) << "the crossfade is not cut short";
+
+    // Seconds since the second stop began, and the lag a stop from the live signal at the
+    // end of the crossfade has gathered by then (the platter loses 1/1.2 of its speed per second).
+    const auto lagAfter = [] (double t0, double t) { return (t * t - t0 * t0) / 2.4 * rate; };
+    const auto lag = [&] (int i) { return (input[(size_t) i] - output[(size_t) i]) / slope; };
+    const auto t0 = (double) (crossfadeEnd - secondStop) / rate;
+
+    for (const auto t : { 0.15, 0.3 })
+    {
+        const auto expected = lagAfter (t0, t);
+        EXPECT_NEAR (lag (secondStop + samples (t)), expected, expected * 0.01 + 1.0) << t << " s into the second stop";
+    }
+}
