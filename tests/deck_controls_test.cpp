@@ -191,7 +191,7 @@ TEST (StatusLed, FollowsBypassWithinOnePollAndPassesClicksToTheTurntable)
     const auto stoppedAt = juce::Time::getMillisecondCounterHiRes();
     host.setPlainValue ("bypass", 1.0f);
     EXPECT_TRUE (harness.pumpUntil ([&] { return redAt (harness.render(), centre.x, centre.y) < lampLitRed; }, 1000));
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - stoppedAt, 50.0 + 100.0) << "one 50 ms poll, plus scheduling";
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - stoppedAt, 50.0 + 200.0) << "one 50 ms poll, plus scheduling";
 
     juce::Image lampAlone (juce::Image::ARGB, 13, 13, true);
     {

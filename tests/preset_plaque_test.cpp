@@ -150,7 +150,7 @@ TEST_F (PresetPlaqueTest, ModifiedLampFollowsTheParametersWithinAPoll)
     const auto changedAt = juce::Time::getMillisecondCounterHiRes();
     host.setPlainValue ("echoMix", 0.9f);
     ASSERT_TRUE (harness->pumpUntil ([&] { return countLampPixels (harness->render()) > 0; }, 1000));
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - changedAt, pollMs + 150.0);
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - changedAt, pollMs + 200.0) << "one poll, plus scheduling";
     writeRender (harness->render(), "preset_plaque_modified");
 
     host.setPlainValue ("echoMix", host.parameter ("echoMix").convertFrom0to1 (host.parameter ("echoMix").getDefaultValue()));

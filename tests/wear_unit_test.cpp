@@ -246,3 +246,19 @@ TEST (WearUnit, AnyAmountOrInputKeepsTheReadInsideTheLineAndRecovers)
         }
     }
 }
+
+TEST (WearUnit, TinyAmountReadsTheNewestSampleAtTheLineWrap)
+{
+    // A delay of a few millionths of a sample read from the line's first slot lands,
+    // in float, exactly on the line's end; it must read the newest sample, not past the line.
+    auto unit = makeUnit (1.0e-7f);
+    juce::AudioBuffer<float> buffer (2, (int) rate / 2);
+    signals::fillSine (buffer, 1000.0, rate, 0.5f);
+    const juce::AudioBuffer<float> input (buffer);
+    processInBlocks (*unit, buffer);
+
+    auto largestDifference = 0.0f;
+    for (int i = blockSize; i < buffer.getNumSamples(); ++i)
+        largestDifference = std::max (largestDifference, std::abs (buffer.getSample (0, i) - input.getSample (0, i)));
+    EXPECT_LT (largestDifference, 0.05f);
+}
