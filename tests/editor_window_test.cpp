@@ -459,6 +459,15 @@ TEST (EditorWindowLifetime, OpensAndClosesRepeatedlyWhileProcessing)
                 harness.pump (4);
             }
 
+            // Every other window closes with the value entry open; it goes with the window.
+            if (i % 2 == 0)
+            {
+                auto& knob = dynamic_cast<TavrineAudioProcessorEditor&> (*editor).moduleKnobs[0];
+                harness.doubleClick (harness.centreOf (knob.slider));
+                harness.pump (10);
+                EXPECT_NE (dynamic_cast<TavrineAudioProcessorEditor&> (*editor).valueEditor, nullptr);
+            }
+
             harness.render();
         }
         editor.reset();
