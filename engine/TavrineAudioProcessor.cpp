@@ -352,7 +352,11 @@ void TavrineAudioProcessor::updateParameters (bool reset)
         // song position that is heard now.
         const auto latencyBeats = (double) getLatencySamples() / currentSampleRate / secondsPerBeat;
         const auto cycles = (float) std::fmod ((ppqPosition - latencyBeats) / tremoloBeats, 1.0);
-        tremoloUnit.lfoPhase = cycles - std::floor (cycles);
+        const auto phase = cycles - std::floor (cycles);
+
+        // A position a hair before a cycle's start rounds up to 1 in float: that is the
+        // cycle's start, and the oscillator expects a phase below 1.
+        tremoloUnit.lfoPhase = phase < 1.0f ? phase : 0.0f;
     }
 
     echoUnit.setParameters (isOn ("echoOn"), echoTimeMsFor (secondsPerBeat), getRawParam ("echoRepeats"),

@@ -85,4 +85,16 @@ bool moveToTrashOrDelete (const juce::File& file)
     return file.deleteFile();
 }
 
+bool canMoveToTrash()
+{
+   #if JUCE_LINUX || JUCE_BSD
+    // The framework moves a file into the first of these folders that exists and gives
+    // up when neither does; it creates neither of them.
+    return juce::File ("~/.Trash").isDirectory()
+        || juce::File ("~/.local/share/Trash/files").isDirectory();
+   #else
+    return true;
+   #endif
+}
+
 }

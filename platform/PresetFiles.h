@@ -40,4 +40,9 @@ namespace PresetFiles
         deletes it outright. True when the file is gone afterwards (a file that does
         not exist counts as gone). */
     bool moveToTrashOrDelete (const juce::File& file);
+
+    /** True when moveToTrashOrDelete can put a file into a trash can here; false where
+        it would delete the file outright, so that a question before deleting does not
+        promise the trash. Message thread. */
+    bool canMoveToTrash();
 }

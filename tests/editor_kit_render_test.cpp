@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "editor/FuzzLookAndFeel.h"
+#include "editor/ChoiceSwitch.h"
+#include "editor/ModuleSwitch.h"
+#include "editor/SelectorKnob.h"
+#include "editor/SlideSwitch.h"
+#include "editor/SyncButton.h"
 #include "tests/support/ComponentHarness.h"
+#include "tests/support/HostedWidget.h"
 
 // Writes pictures of the kit's artwork and the widgets in their states into the build
 // folder (build/renders), so a person can look at them; each picture must hold ink.
@@ -20,9 +26,27 @@ namespace
             EXPECT_TRUE (writeRender (image, name).existsAsFile()) << name;
         }
 
+        // Places a picture of the widget (on the sheet's plate colour) at the given point.
+        void place (const juce::Image& picture, int x, int y)
+        {
+            g.drawImageAt (picture, x, y);
+        }
+
         juce::Image image;
         juce::Graphics g;
     };
+
+    // Pictures of a hosted widget: idle, under the mouse and (for buttons) toggled on.
+    template <typename Widget>
+    juce::Image pictureOf (HostedWidget<Widget>& hosted, bool hovered)
+    {
+        if (hovered)
+            hosted.harness->moveTo (hosted.at (4.0f, 4.0f));
+        else
+            hosted.harness->moveAway();
+
+        return hosted.render();
+    }
 }
 
 TEST (EditorKitRenders, DrawingKit)
@@ -69,4 +93,56 @@ TEST (EditorKitRenders, DrawingKit)
     sheet.save ("drawing-kit");
     EXPECT_TRUE (writeRender (lf.metalTexture, "metal-texture").existsAsFile());
     EXPECT_TRUE (writeRender (lf.getKnobCapImage (67, false), "knob-cap").existsAsFile());
+}
+
+TEST (EditorKitRenders, SwitchesAndButtons)
+{
+    Sheet sheet (420, 200);
+
+    HostedWidget<SlideSwitch> slide ({ 10, 10, 46, 22 });
+    HostedWidget<ChoiceSwitch> choice ({ 10, 10, 54, 22 });
+    HostedWidget<SyncButton> sync ({ 10, 10, 49, 16 });
+    HostedWidget<ModuleSwitch> fuzz ({ 10, 10, 90, 22 }, "FUZZ", juce::Colour (0xffe0401c));
+    HostedWidget<ModuleSwitch> echo ({ 10, 10, 130, 22 }, "TAPE ECHO", juce::Colour (0xff3fae5a));
+
+    for (int column = 0; column < 3; ++column)
+    {
+        const bool on = column == 2, hovered = column == 1;
+        const auto x = 10 + column * 140;
+
+        slide.widget.setToggleState (on, juce::dontSendNotification);
+        sheet.place (pictureOf (slide, hovered), x, 10);
+
+        choice.widget.setIndex (column);
+        sheet.place (pictureOf (choice, hovered), x + 60, 10);
+
+        sync.widget.setToggleState (on, juce::dontSendNotification);
+        sheet.place (pictureOf (sync, hovered), x, 50);
+
+        fuzz.widget.setToggleState (on, juce::dontSendNotification);
+        sheet.place (pictureOf (fuzz, hovered), x, 90);
+
+        echo.widget.setToggleState (on, juce::dontSendNotification);
+        sheet.place (pictureOf (echo, hovered), x, 130);
+    }
+
+    sheet.save ("switches-and-buttons");
+}
+
+TEST (EditorKitRenders, SelectorKnobs)
+{
+    Sheet sheet (330, 110);
+    const juce::StringArray choiceLists[] { { "Off", "On" }, { "Off", "On" }, { "Low", "Mid", "High" }, {} };
+    const int indices[] { 0, 1, 1, 0 };
+
+    for (int i = 0; i < 4; ++i)
+    {
+        HostedWidget<SelectorKnob> selector ({ 10, 10, 72, 90 });
+        selector.widget.choices = choiceLists[i];
+        selector.widget.caption = i == 3 ? "EMPTY" : "OCTAVE";
+        selector.widget.setIndex (indices[i]);
+        sheet.place (pictureOf (selector, i == 1), 10 + i * 80, 10);
+    }
+
+    sheet.save ("selector-knobs");
 }

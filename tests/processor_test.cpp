@@ -484,6 +484,7 @@ TEST_F (ProcessorFixture, TremoloPhaseFollowsTheSongPosition)
         { 0, 7.25, 12.0f, true, 0.8125f },
         { 0, -1.0, 10.0f, true, 1.0f / 3.0f },
         { 0, 3.3, 8.0f, false, 0.123f },     // stopped transport: the phase runs freely
+        { 480, 0.02 - 1.0e-12, 5.0f, true, 0.0f },  // a hair before the cycle: its start, never 1
     };
 
     for (const auto& c : cases)
@@ -497,6 +498,7 @@ TEST_F (ProcessorFixture, TremoloPhaseFollowsTheSongPosition)
         processor.updateParameters (false);
         EXPECT_NEAR (processor.tremoloUnit.lfoPhase, c.expectedPhase, 1.0e-5) << "ppq " << c.ppq << " latency " << c.latency;
         EXPECT_GE (processor.tremoloUnit.lfoPhase, 0.0f);
+        EXPECT_LT (processor.tremoloUnit.lfoPhase, 1.0f);
     }
 
     processor.setPlayHead (nullptr);
@@ -537,4 +539,56 @@ TEST_F (ProcessorFixture, RecordSpeedAndPitchSetTheTurntableRatio)
     setParameter (processor, "ttPitch", 8.0f);
     processor.updateParameters (false);
     EXPECT_EQ (processor.turntableUnit.targetRatio, 1.08f * std::nextafter (2.34f, 3.0f));
+}
+
+// Stopping the deck brakes the record; once the motor has stopped the output crosses over
+// to the input delayed by the reported latency, exactly, and a restart brings the processed
+// signal back.
+TEST_F (ProcessorFixture, DeckStopEndsInTheLatencyAlignedDrySignal)
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 480;
+    harness::switchModulesOff (processor);
+    setParameter (processor, "volume", -12.0f);
+    prepare (rate, blockSize);
+    const auto latency = processor.getLatencySamples();
+
+    const auto input = sine (2, (int) rate * 5, 997.0, rate);
+    juce::AudioBuffer<float> output (input);
+    juce::MidiBuffer midi;
+    const auto numBlocks = input.getNumSamples() / blockSize;
+    const auto stopBlock = numBlocks / 10;
+
+    for (int b = 0; b < numBlocks; ++b)
+    {
+        if (b == stopBlock)
+            setParameter (processor, "bypass", 1.0f);
+
+        juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, b * blockSize, blockSize);
+        processor.processBlock (block, midi);
+    }
+
+    EXPECT_FALSE (processor.turntableUnit.engaged);
+    EXPECT_LE (processor.turntableUnit.motorSpeed, 0.0f);
+
+    // The last second is the dry input, unscaled by the volume, sample for sample.
+    int mismatches = 0;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = input.getNumSamples() - (int) rate; i < input.getNumSamples(); ++i)
+            if (output.getSample (ch, i) != input.getSample (ch, i - latency))
+                ++mismatches;
+    EXPECT_EQ (mismatches, 0) << "latency " << latency;
+
+    // Before the stop the volume applied: the processed signal was 12 dB down.
+    const auto before = stopBlock * blockSize / 2;
+    const auto in = signals::channel (input, 0), out = signals::channel (output, 0);
+    EXPECT_NEAR (signals::toDecibels (signals::amplitudeAt (out, 997.0, rate, before, 9600)
+                                      / signals::amplitudeAt (in, 997.0, rate, before, 9600)), -12.0, 0.05);
+
+    // Restart: the dry path closes again within a block or two.
+    setParameter (processor, "bypass", 0.0f);
+    juce::AudioBuffer<float> restart (noise (2, blockSize * 4, 99));
+    harness::run (processor, restart, blockSize);
+    EXPECT_TRUE (processor.turntableUnit.engaged);
+    EXPECT_FLOAT_EQ (processor.dryMix.getCurrentValue(), 0.0f);
 }

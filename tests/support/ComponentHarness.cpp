@@ -65,7 +65,7 @@ juce::Image ComponentHarness::render (float scale)
     return component.createComponentSnapshot (component.getLocalBounds(), true, scale);
 }
 
-void ComponentHarness::pump (int milliseconds)
+void ComponentHarness::pumpMessages (int milliseconds)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
 

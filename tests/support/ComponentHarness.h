@@ -29,7 +29,10 @@ public:
     juce::Image render (float scale = 1.0f);
 
     /** Dispatches pending messages (timers, asynchronous calls, repaints) for a while. */
-    void pump (int milliseconds = 20);
+    void pump (int milliseconds = 20)     { pumpMessages (milliseconds); }
+
+    /** The same, for when no harness exists (after a component has gone, say). */
+    static void pumpMessages (int milliseconds);
 
     /** Pumps until the condition holds or the time runs out; returns the condition. */
     bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 2000);

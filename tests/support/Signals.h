@@ -106,6 +106,46 @@ namespace signals
         return 2.0 * std::sqrt (re * re + im * im) / count;
     }
 
+    /** The data through a one-pole low-pass (about 6 dB per octave above the cutoff), e.g. to
+        measure a decay in the band where a reverb's damping does not act. */
+    inline std::vector<float> lowPassed (std::vector<float> data, double cutoff, double sampleRate)
+    {
+        const auto pole = std::exp (-twoPi * cutoff / sampleRate);
+        double state = 0.0;
+        for (auto& x : data)
+        {
+            state = x + pole * (state - x);
+            x = (float) state;
+        }
+        return data;
+    }
+
+    /** Reverberation time of an impulse response: seconds for its energy to fall by 60 dB,
+        from the slope of the backward-integrated energy between -5 dB and -25 dB. Returns
+        -1 when the response never falls that far. */
+    inline double decayTime60 (const std::vector<float>& response, double sampleRate, int start = 0)
+    {
+        std::vector<double> remaining ((size_t) ((int) response.size() - start) + 1, 0.0);
+        for (int i = (int) response.size() - 1; i >= start; --i)
+            remaining[(size_t) (i - start)] = remaining[(size_t) (i - start) + 1]
+                                              + (double) response[(size_t) i] * (double) response[(size_t) i];
+
+        const auto total = remaining.front();
+        int at5 = -1, at25 = -1;
+        for (size_t i = 0; i < remaining.size() && total > 0.0; ++i)
+        {
+            const auto level = 10.0 * std::log10 (std::max (remaining[i] / total, 1.0e-30));
+            if (at5 < 0 && level <= -5.0)
+                at5 = (int) i;
+            if (level <= -25.0)
+            {
+                at25 = (int) i;
+                break;
+            }
+        }
+        return at5 >= 0 && at25 >= 0 ? 3.0 * (at25 - at5) / sampleRate : -1.0;
+    }
+
     /** One channel of a buffer as a vector. */
     inline std::vector<float> channel (const juce::AudioBuffer<float>& buffer, int ch)
     {

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+
+/** The red lamp beside the tonearm's pivot, lit while the deck runs ("bypass" below 0.5).
+    It polls the parameter's raw value every 50 ms and repaints only when that changes.
+    It takes no clicks, so they reach the turntable beneath it. */
+class StatusLed final : public juce::Component,
+                        public juce::Timer
+{
+public:
+    explicit StatusLed (const std::atomic<float>* rawBypassValue);
+    ~StatusLed() override;
+
+    void paint (juce::Graphics&) override;
+    void timerCallback() override;
+
+private:
+    const std::atomic<float>* rawBypass;   // owned by the parameter tree
+    bool lit;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StatusLed)
+};
