@@ -63,8 +63,8 @@ TEST (SelectorKnob, SetIndexClampsWithoutReporting)
     }
 
     EXPECT_TRUE (selector.reported.empty());
-    EXPECT_EQ (selector.paintsDuring ([&] { selector.widget.setIndex (1); }), 0);
-    EXPECT_GT (selector.paintsDuring ([&] { selector.widget.setIndex (0); }), 0);
+    EXPECT_EQ (selector.repaintsDuring ([&] { selector.widget.setIndex (1); }), 0);
+    EXPECT_GT (selector.repaintsDuring ([&] { selector.widget.setIndex (0); }), 0);
 }
 
 TEST (SelectorKnob, ClickZones)
@@ -200,7 +200,7 @@ TEST (SelectorKnob, HoverLightensTheKnob)
 {
     Selector selector;
     const auto away = selector.render();
-    EXPECT_GT (selector.paintsDuring ([&] { selector.harness->moveTo (selector.at (36, 45)); }), 0);
+    EXPECT_GT (selector.repaintsDuring ([&] { selector.harness->moveTo (selector.at (36, 45)); }), 0);
     const auto over = selector.render();
 
     EXPECT_GT (over.getPixelAt (27, 54).getBrightness(), away.getPixelAt (27, 54).getBrightness());

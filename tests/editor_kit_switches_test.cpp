@@ -79,7 +79,7 @@ TEST (ChoiceSwitch, ClicksAndDragsThroughThePeer)
 
     // Clicking the position already selected reports nothing and repaints nothing.
     harness.moveTo (hosted.at (5, 11));
-    EXPECT_EQ (hosted.paintsDuring ([&] { harness.click (hosted.at (5, 11)); }), 0);
+    EXPECT_EQ (hosted.repaintsDuring ([&] { harness.click (hosted.at (5, 11)); }), 0);
     EXPECT_TRUE (reported.empty());
 
     // A slow drag reports every new position; a jump reports once; outside clamps.
@@ -96,7 +96,7 @@ TEST (ChoiceSwitch, ClicksAndDragsThroughThePeer)
     harness.release();
     EXPECT_EQ (reported, (std::vector<int> { 0 }));
 
-    EXPECT_GT (hosted.paintsDuring ([&] { harness.click (hosted.at (27, 11)); }), 0);
+    EXPECT_GT (hosted.repaintsDuring ([&] { harness.click (hosted.at (27, 11)); }), 0);
     EXPECT_EQ (hosted.widget.getIndex(), 1);
 }
 
@@ -106,7 +106,7 @@ TEST (ChoiceSwitch, HighlightFollowsThePointer)
     auto& harness = *hosted.harness;
 
     const auto away = hosted.render();
-    EXPECT_GT (hosted.paintsDuring ([&] { harness.moveTo (hosted.at (27, 11)); }), 0);
+    EXPECT_GT (hosted.repaintsDuring ([&] { harness.moveTo (hosted.at (27, 11)); }), 0);
     const auto over = hosted.render();
     EXPECT_FALSE (imagesEqual (away, over));
 

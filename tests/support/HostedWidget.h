@@ -2,13 +2,13 @@
 
 #include "editor/FuzzLookAndFeel.h"
 #include "tests/support/ComponentHarness.h"
-#include "tests/support/PaintCounter.h"
+#include "tests/support/RepaintCounter.h"
 
 #include <functional>
 #include <memory>
 
-/** One widget in a window of its own, inside a parent that counts paints and carries the
-    editor's look-and-feel, as the editor hosts its widgets. */
+/** One widget in a window of its own, inside a plain parent that carries the editor's
+    look-and-feel, as the editor hosts its widgets. */
 template <typename Widget>
 struct HostedWidget
 {
@@ -29,14 +29,12 @@ struct HostedWidget
         parent.setLookAndFeel (nullptr);
     }
 
-    /** Number of repaints that the action causes. */
-    int paintsDuring (const std::function<void()>& action)
+    /** Number of repaints of the widget that the action asks for. */
+    int repaintsDuring (const std::function<void()>& action)
     {
-        harness->pump (30);
-        const auto before = parent.paints;
+        RepaintCounter counter (widget);
         action();
-        harness->pump (60);
-        return parent.paints - before;
+        return counter.getCount();
     }
 
     /** A point in the widget's coordinates, for the harness's mouse methods. */
@@ -44,8 +42,13 @@ struct HostedWidget
 
     juce::Image render() { return widget.createComponentSnapshot (widget.getLocalBounds()); }
 
+    struct Plate final : public juce::Component
+    {
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xffc6c6c3)); }
+    };
+
     FuzzLookAndFeel lookAndFeel;
-    PaintCounter parent;
+    Plate parent;
     Widget widget;
     std::unique_ptr<ComponentHarness> harness;
 };
