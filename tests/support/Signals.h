@@ -183,4 +183,25 @@ namespace signals
             result.push_back ((float) rms (data.data() + start, window));
         return result;
     }
+
+    /** Seeded white noise, uniform in -amplitude .. amplitude, different in each channel. */
+    inline juce::AudioBuffer<float> makeNoise (int numChannels, int numSamples, float amplitude = 0.5f, int seed = 7)
+    {
+        juce::Random random (seed);
+        juce::AudioBuffer<float> buffer (numChannels, numSamples);
+        for (int ch = 0; ch < numChannels; ++ch)
+            for (int i = 0; i < numSamples; ++i)
+                buffer.setSample (ch, i, amplitude * (2.0f * random.nextFloat() - 1.0f));
+        return buffer;
+    }
+
+    /** True when no sample of the buffer is NaN or infinite. */
+    inline bool allFinite (const juce::AudioBuffer<float>& buffer)
+    {
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                if (! std::isfinite (buffer.getSample (ch, i)))
+                    return false;
+        return true;
+    }
 }

@@ -1,0 +1,241 @@
+#include "EchoUnit.h"
+
+#include <cmath>
+
+namespace
+{
+    constexpr float twoPi = 6.2831855f;
+
+    /** The longest delay the lines are sized for, in seconds. */
+    constexpr float maxDelaySeconds = 2.5f;
+
+    /** Energy at or below which a switched-off echo counts as silent. */
+    constexpr float idleEnergy = 1.0e-7f;
+
+    /** Limits a delay in samples to lo .. hi; NaN gives lo. Every delay passes through here
+        before it becomes an index, so no parameter value can move a read outside the line. */
+    float limitDelay (float value, float lo, float hi) noexcept
+    {
+        return value > lo ? (value < hi ? value : hi) : lo;
+    }
+
+    float finiteOr (float value, float fallback) noexcept
+    {
+        return std::isfinite (value) ? value : fallback;
+    }
+
+    void setSmoothed (juce::SmoothedValue<float>& value, float newValue, bool reset) noexcept
+    {
+        if (reset)
+            value.setCurrentAndTargetValue (newValue);
+        else
+            value.setTargetValue (newValue);
+    }
+}
+
+void EchoUnit::prepare (double newSampleRate)
+{
+    // A rate that is not a positive number would make the line size and every coefficient
+    // meaningless; fall back to the default rate instead.
+    if (! (newSampleRate > 0.0) || ! std::isfinite (newSampleRate))
+        newSampleRate = 48000.0;
+
+    sampleRate = (float) newSampleRate;
+
+    // 2.5 s of delay, 7 ms of stereo offset and about 1 ms of wow and flutter, plus the
+    // samples the four-point read needs around the read point.
+    lineLength = 8 + (int) (2.55f * sampleRate);
+
+    for (auto& line : lines)
+        line.assign ((size_t) lineLength, 0.0f);
+
+    writePos = 0;
+
+    glideCoeff = std::exp (-1.0f / (0.22f * sampleRate));
+    highPassCoeff = std::exp (-1005.3097f / sampleRate);
+    lowPassCoeff = std::exp (-17592.92f / sampleRate);
+    wowIncrement = 0.7f / sampleRate;
+    flutterCoeff = std::exp (-56.548668f / sampleRate);
+    flutterNormaliser = std::sqrt ((1.0f + flutterCoeff) / (1.0f - flutterCoeff)) / 1.7f;
+
+    // The framework's reset also snaps each value to its target.
+    feedback.reset (newSampleRate, 0.05);
+    mix.reset (newSampleRate, 0.03);
+    on.reset (newSampleRate, 0.03);
+    pingPong.reset (newSampleRate, 0.08);
+    hold.reset (newSampleRate, 0.06);
+    offsetA.reset (newSampleRate, 0.15);
+    offsetB.reset (newSampleRate, 0.15);
+
+    filters = {};
+    flutterState = 0.0f;
+}
+
+void EchoUnit::setParameters (bool isOn, float timeMs, float repeats, float mixAmount, int stereoMode,
+                              bool isHeld, bool reset) noexcept
+{
+    stereoMode = juce::jlimit (0, 2, stereoMode);
+
+    setSmoothed (hold, isHeld ? 1.0f : 0.0f, reset);
+    setSmoothed (offsetA, stereoMode == 1 ? -0.007f * sampleRate : 0.0f, reset);
+    setSmoothed (offsetB, stereoMode == 1 ? 0.007f * sampleRate : (stereoMode == 0 ? 0.0021f * sampleRate : 0.0f), reset);
+    setSmoothed (pingPong, stereoMode == 2 ? 1.0f : 0.0f, reset);
+
+    // The time may be anything a host or a tempo gives (a synced note at a slow tempo asks
+    // for far more than the lines hold): NaN and anything below one sample give one sample,
+    // anything above the line's reach gives 2.5 s.
+    const auto delay = timeMs * 0.001f * sampleRate;
+    targetDelay = delay >= 1.0f ? juce::jmin (delay, maxDelaySeconds * sampleRate) : 1.0f;
+
+    if (reset || ! (currentDelay > 0.0f))
+        currentDelay = targetDelay;
+
+    // A non-finite setting would poison the ramps and then the lines for good.
+    setSmoothed (feedback, finiteOr (repeats, 0.0f) * 1.3f, reset);
+    setSmoothed (mix, finiteOr (mixAmount, 0.0f), reset);
+    setSmoothed (on, isOn ? 1.0f : 0.0f, reset);
+}
+
+void EchoUnit::skipIdleBlock (int numSamples) noexcept
+{
+    for (auto* value : { &feedback, &mix, &on, &pingPong, &offsetA, &offsetB, &hold })
+        value->skip (numSamples);
+
+    currentDelay = targetDelay;
+}
+
+void EchoUnit::recoverFromNonFiniteState() noexcept
+{
+    for (auto& line : lines)
+        std::fill (line.begin(), line.end(), 0.0f);
+
+    filters = {};
+    energy = 0.0f;
+}
+
+void EchoUnit::process (juce::AudioBuffer<float>& buffer) noexcept
+{
+    const auto numChannels = juce::jmin (buffer.getNumChannels(), maxChannels);
+    const auto numSamples = buffer.getNumSamples();
+
+    if (lines[0].empty() || numChannels < 1)
+        return;
+
+    if (! (on.getTargetValue() > 0.0f) && ! on.isSmoothing() && ! (energy > idleEnergy))
+    {
+        skipIdleBlock (numSamples);
+        return;
+    }
+
+    // The read needs one sample before and two after the read point, so every delay stays
+    // between 2 and lineLength - 4 samples.
+    const auto minDelay = 2.0f;
+    const auto maxDelay = (float) (lineLength - 4);
+    const auto lineLengthF = (float) lineLength;
+
+    float* channelData[maxChannels] = { buffer.getWritePointer (0),
+                                        numChannels > 1 ? buffer.getWritePointer (1) : nullptr };
+    float energySum = 0.0f;
+    // Sum of the input, kept only to notice a non-finite input sample at the block's end.
+    float inputSum = 0.0f;
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        currentDelay = targetDelay + (currentDelay - targetDelay) * glideCoeff;
+
+        wowPhase += wowIncrement;
+        if (wowPhase >= 1.0f)
+            wowPhase -= 1.0f;
+
+        const auto v = 2.0f * random.nextFloat() - 1.0f;
+        flutterState = v + flutterCoeff * (flutterState - v);
+
+        const auto modulatedDelay = limitDelay (currentDelay + sampleRate * (0.0009f * std::sin (twoPi * wowPhase)
+                                                                             + 0.00012f * flutterNormaliser * flutterState),
+                                                minDelay, maxDelay);
+
+        const auto h = hold.getNextValue();
+        const auto f = feedback.getNextValue();
+        const auto m = mix.getNextValue();
+        const auto e = on.getNextValue();
+        const float offsets[maxChannels] = { offsetA.getNextValue(), offsetB.getNextValue() };
+        const auto pingPongValue = pingPong.getNextValue();
+        const auto p = numChannels > 1 ? pingPongValue : 0.0f;
+
+        const auto feedbackGain = f + h * (1.1f - f);
+        const auto inputGain = (1.0f - h) * e;
+
+        float wet[maxChannels] = {}, dry[maxChannels] = {}, saturated[maxChannels] = {};
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            const auto& line = lines[(size_t) ch];
+            const auto position = limitDelay (modulatedDelay + offsets[ch], minDelay, maxDelay);
+
+            auto readPoint = (float) writePos - position;
+            while (readPoint < 0.0f)
+                readPoint += lineLengthF;
+
+            // Rounding can put a read point just below 0 onto lineLength itself; every tap
+            // is taken modulo the line.
+            auto i = (int) readPoint;
+            const auto fr = readPoint - (float) i;
+            if (i >= lineLength)
+                i -= lineLength;
+
+            const auto im1 = i == 0 ? lineLength - 1 : i - 1;
+            const auto i1 = i + 1 < lineLength ? i + 1 : i + 1 - lineLength;
+            const auto i2 = i + 2 < lineLength ? i + 2 : i + 2 - lineLength;
+
+            const auto ym1 = line[(size_t) im1];
+            const auto y0 = line[(size_t) i];
+            const auto y1 = line[(size_t) i1];
+            const auto y2 = line[(size_t) i2];
+
+            const auto y = (((1.5f * (y0 - y1) + 0.5f * (y2 - ym1)) * fr
+                             + (ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2)) * fr
+                            + 0.5f * (y1 - ym1)) * fr
+                           + y0;
+
+            auto& state = filters[(size_t) ch];
+            state.lowPassA = y + lowPassCoeff * (state.lowPassA - y);
+            state.lowPassB = state.lowPassA + lowPassCoeff * (state.lowPassB - state.lowPassA);
+            state.highPass = state.lowPassB + highPassCoeff * (state.highPass - state.lowPassB);
+
+            wet[ch] = state.lowPassB - state.highPass;
+            dry[ch] = channelData[ch][n];
+        }
+
+        for (int ch = 0; ch < maxChannels; ++ch)
+            saturated[ch] = std::tanh (1.1f * wet[ch] + 0.05f * wet[ch] * wet[ch]) / 1.1f;
+
+        if (numChannels == 1)
+        {
+            lines[0][(size_t) writePos] = saturated[0] * feedbackGain + dry[0] * inputGain;
+        }
+        else
+        {
+            // In ping-pong the left line takes the mono sum of the input and the right
+            // line's repeats, the right line only the left line's repeats.
+            lines[0][(size_t) writePos] = (saturated[0] + p * (saturated[1] - saturated[0])) * feedbackGain
+                                          + (dry[0] + p * ((dry[0] + dry[1]) / 2.0f - dry[0])) * inputGain;
+            lines[1][(size_t) writePos] = (saturated[1] + p * (saturated[0] - saturated[1])) * feedbackGain
+                                          + (1.0f - p) * inputGain * dry[1];
+        }
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            channelData[ch][n] = dry[ch] + m * wet[ch];
+            energySum += wet[ch] * wet[ch];
+            inputSum += dry[ch];
+        }
+
+        if (++writePos >= lineLength)
+            writePos = 0;
+    }
+
+    energy = energySum / (float) juce::jmax (1, numChannels * numSamples);
+
+    if (! std::isfinite (energy) || ! std::isfinite (inputSum))
+        recoverFromNonFiniteState();
+}
