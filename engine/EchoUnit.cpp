@@ -1,5 +1,6 @@
 #include "EchoUnit.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
