@@ -1,5 +1,6 @@
 #include "TavrineAudioProcessor.h"
 #include "PluginState.h"
+#include "editor/TavrineAudioProcessorEditor.h"
 
 #include <cmath>
 
@@ -396,8 +397,7 @@ bool TavrineAudioProcessor::isMidiEffect() const            { return false; }
 
 juce::AudioProcessorEditor* TavrineAudioProcessor::createEditor()
 {
-    // Until the plug-in's own window exists, the framework's generic editor shows the parameters.
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new TavrineAudioProcessorEditor (*this);
 }
 
 bool TavrineAudioProcessor::hasEditor() const { return true; }
