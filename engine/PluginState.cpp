@@ -1,4 +1,5 @@
 #include "PluginState.h"
+#include "SafeXml.h"
 
 #include <cmath>
 
@@ -75,14 +76,9 @@ std::unique_ptr<juce::XmlElement> parseBlock (const void* data, int sizeInBytes)
 
     const auto textLength = juce::jmin (declaredLength, sizeInBytes - 8);
 
-    // The framework's own reader hands the bytes straight to its UTF-8 decoder, which
-    // looks past the end of a multi-byte sequence cut off by the block's end. A copy
-    // with a terminating zero keeps every read inside memory we own.
-    juce::HeapBlock<char> text ((size_t) textLength + 1);
-    std::memcpy (text.get(), bytes + 8, (size_t) textLength);
-    text[(size_t) textLength] = 0;
-
-    return juce::parseXML (juce::String::fromUTF8 (text.get(), textLength));
+    // Not handed to the framework's own reader: it keeps malformed UTF-8 as it is, and
+    // its parser then steps past the end of the text.
+    return SafeXml::parse (bytes + 8, (size_t) textLength);
 }
 
 void restore (juce::AudioProcessorValueTreeState& apvts, PresetManager& presets, const void* data, int sizeInBytes)

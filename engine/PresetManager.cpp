@@ -1,5 +1,6 @@
 #include "PresetManager.h"
 
+#include "SafeXml.h"
 #include "../platform/PresetFiles.h"
 
 #include <cmath>
@@ -102,12 +103,7 @@ bool PresetManager::isModified() const
 
 bool PresetManager::readUserPresetFile (const juce::String& path, std::map<juce::String, float>& values) const
 {
-    const juce::File file (path);
-
-    if (! file.existsAsFile())
-        return false;
-
-    const auto xml = juce::XmlDocument::parse (file);
+    const auto xml = SafeXml::parseFile (juce::File (path));
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (presetRootTag))
         return false;

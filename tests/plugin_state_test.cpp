@@ -1,4 +1,5 @@
 #include "engine/PluginState.h"
+#include "engine/SafeXml.h"
 #include "engine/TavrineAudioProcessor.h"
 #include "support/StateHost.h"
 #include "support/TemporaryHome.h"
@@ -200,6 +201,8 @@ TEST_F (PluginStateTest, BlocksThatFailTheChecksChangeNothing)
         { "length cutting the text", makeBlock (good, 20u) },
         { "other root", makeBlock (stateXml ("TAVRINE2", "dualFilter=\"1\"", param ("volume", "9"))) },
         { "preset file instead of state", makeBlock (stateXml ("WeylanPreset", "dualFilter=\"1\"", param ("volume", "9"))) },
+        { "attribute named twice (found by fuzzing)",
+          makeBlock (stateXml ("TAVRINE", "dualFilter=\"1\"", "<PARAM id=\"volume\" value=\"-2\" value=\"9\"/>")) },
         { "not text", juce::MemoryBlock ("\x56\x43\x32\x21\x04\0\0\0\xff\xfe\xfd\xfc", 12) },
     };
 
@@ -402,4 +405,113 @@ TEST_F (ProcessorStateTest, ProgramsAreTheFactoryPresets)
     EXPECT_EQ (processor.getCurrentProgram(), 0) << "a user preset is no program";
     ASSERT_TRUE (processor.presetManager.deleteUserPreset());
     EXPECT_EQ (processor.getCurrentProgram(), 0) << "nor is no preset";
+}
+
+//==============================================================================
+TEST (OutsideText, MalformedUtf8IsReplacedAndNeverReadPastTheEnd)
+{
+    struct Case { std::vector<juce::uint8> bytes; std::vector<juce::juce_wchar> decoded; };
+
+    const juce::juce_wchar r = 0xfffd;
+
+    const Case cases[] = {
+        { { 'a', 'b' }, { 'a', 'b' } },
+        { { 0xc3, 0xa9 }, { 0xe9 } },                                  // well-formed two bytes
+        { { 0xf0, 0x9f, 0x8e, 0xb5 }, { 0x1f3b5 } },                   // well-formed four bytes
+        { { 'a', 0xff }, { 'a', r } },                                 // stray lead byte at the end
+        { { 'a', 0xe2, 0x82 }, { 'a', r, r } },                        // sequence cut off by the end
+        { { 0xc0, 0x80, 'x' }, { r, r, 'x' } },                        // overlong zero
+        { { 0xed, 0xa0, 0x80 }, { r, r, r } },                         // surrogate
+        { { 0xf4, 0x90, 0x80, 0x80 }, { r, r, r, r } },                // beyond U+10FFFF
+        { { 0x80, 'y' }, { r, 'y' } },                                 // stray continuation
+        { { 0xef, 0xbb, 0xbf, 'z' }, { 'z' } },                        // byte-order mark
+        { { 'a', 0, 'b' }, { 'a' } },                                  // text ends at a zero byte
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto text = SafeXml::decodeText (c.bytes.data(), c.bytes.size());
+        std::vector<juce::juce_wchar> decoded;
+
+        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+            decoded.push_back (p.getAndAdvance());
+
+        EXPECT_EQ (decoded, c.decoded) << juce::String::toHexString (c.bytes.data(), (int) c.bytes.size());
+        EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (text.toRawUTF8(), (int) text.getNumBytesAsUTF8()));
+    }
+}
+
+TEST_F (PluginStateTest, MalformedTextInStateOrPresetFileStillLoads)
+{
+    // Found by fuzzing: a run of 0xff bytes inside the state's closing tag made the
+    // framework's parser read past the end of the text.
+    const std::string state = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <TAVRINE dualFilter=\"1\" presetName=\"Bad\xff\">"
+                              "<PARAM id=\"volume\" value=\"4\"/></TAVRINE\xff\xff\xff\xff>";
+    restore (makeBlock (juce::String::fromUTF8 (state.data(), (int) state.size()), (juce::uint32) state.size()));
+    EXPECT_EQ (host.plainValue ("volume"), 4.0f);
+    EXPECT_EQ (host.presetManager.currentName, juce::String (juce::CharPointer_UTF8 ("Bad\xef\xbf\xbd")));
+
+    const std::string preset = "<WeylanPreset dualFilter=\"1\"><PARAM id=\"wear\" value=\"0.25\"/>\xe2\x82</WeylanPreset>";
+    host.presetManager.getUserPresetFolder().createDirectory();
+    ASSERT_TRUE (host.presetManager.getUserPresetFolder().getChildFile ("Bad.weylan").replaceWithData (preset.data(), preset.size()));
+    host.presetManager.refreshList();
+    ASSERT_TRUE (host.presetManager.loadPreset (host.presetManager.findIndex ("Bad", false)));
+    EXPECT_EQ (host.plainValue ("wear"), 0.25f);
+}
+
+TEST_F (PluginStateTest, DeeplyNestedInputIsRefusedInsteadOfExhaustingTheStack)
+{
+    moveAwayFromDefaults();
+    const auto before = Observed::of (host);
+
+    // Each pattern opens one more level per repetition for the framework's parser, which
+    // recurses once per level: 200000 of them overflow the stack.
+    for (const char* level : { "<a>", "< a\n b = 'x' >", "<a b=\"1\"><!-- > -->" })
+    {
+        SCOPED_TRACE (level);
+        const auto deep = juce::String::repeatedString (level, 200000);
+        restore (makeBlock (stateXml ("TAVRINE", "dualFilter=\"1\"", param ("volume", "9") + deep)));
+        EXPECT_TRUE (Observed::of (host) == before);
+
+        const auto file = host.presetManager.getUserPresetFolder().getChildFile ("Deep.weylan");
+        host.presetManager.getUserPresetFolder().createDirectory();
+        ASSERT_TRUE (file.replaceWithText ("<WeylanPreset dualFilter=\"1\">" + param ("volume", "9") + deep + "</WeylanPreset>"));
+        host.presetManager.refreshList();
+        EXPECT_FALSE (host.presetManager.loadPreset (host.presetManager.findIndex ("Deep", false)));
+        host.presetManager.loadPreset (8);
+        host.setPlainValue ("volume", -5.0f);
+    }
+
+    struct Case { int levels; bool safe; };
+
+    for (const auto& c : { Case { 64, true }, Case { 65, false } })
+    {
+        const auto text = juce::String::repeatedString ("<a x='>'>", c.levels) + juce::String::repeatedString ("<b/>", 1000)
+                        + juce::String::repeatedString ("</a>", c.levels);
+        EXPECT_EQ (SafeXml::isSafeToParse (text), c.safe) << c.levels;
+    }
+}
+
+TEST (OutsideText, DocumentsTheParserCannotReadSafelyAreRefused)
+{
+    struct Case { const char* text; bool accepted; };
+
+    const Case cases[] = {
+        { "<?xml version=\"1.0\"?><!-- c --><a b=\"1\"><c/>t</a>", true },
+        { "<?xml version=\"1.0\"?><?other?><a/>", true },
+        { "<a>t<?p?>t</a>", false },                      // found by fuzzing: the parser never returns
+        { "<a><!-- c -->t<?p?>x</a>", false },
+        { "<a <?p?> b=\"1\"/>", false },
+        { "<a b=\"1\" b=\"2\"/>", false },                 // found by fuzzing: attribute named twice
+        { "<a><c b=\"1\" b=\"1\"/></a>", false },
+        { "<a b=\"&#x7fffffff;\"/>", false },               // a reference to no character
+        { "<a>&#xd800;</a>", false },
+        { "<a b=\"&#xe9;\">&#x1f3b5;</a>", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        const std::string bytes (c.text);
+        EXPECT_EQ (SafeXml::parse (bytes.data(), bytes.size()) != nullptr, c.accepted) << c.text;
+    }
 }

@@ -314,7 +314,8 @@ TEST_F (PresetManagerTest, UserFileRootTagIsMatchedIgnoringCase)
 
 TEST_F (PresetManagerTest, UnreadableUserFilesFailAndChangeNothing)
 {
-    for (const char* text : { "", "not xml at all", "<?xml version=\"1.0\"?>", "<?xml version=\"1.0\"?><WeylanPreset><PARAM" })
+    for (const char* text : { "", "not xml at all", "<?xml version=\"1.0\"?>", "<?xml version=\"1.0\"?><WeylanPreset><PARAM",
+                              "<WeylanPreset><PARAM id=\"wear\" value=\"1\" value=\"0\"/></WeylanPreset>" })
     {
         SCOPED_TRACE (text);
         manager.loadPreset (3);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/StateHost.h"
+#include "engine/TavrineAudioProcessor.h"
 #include "support/TemporaryHome.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -18,7 +18,7 @@ struct FuzzContext
 {
     juce::ScopedJuceInitialiser_GUI juce;
     TemporaryHome home;
-    StateHost host;
+    TavrineAudioProcessor host;   // the real processor: its state methods are what hosts call
 
     static FuzzContext& get()
     {

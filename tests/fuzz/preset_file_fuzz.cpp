@@ -1,4 +1,5 @@
 #include "FuzzSupport.h"
+#include "engine/SafeXml.h"
 
 // The first byte chooses what the rest is: even, the content of a user preset file to
 // load; odd, a preset name to save under (names are typed by users and become file
@@ -18,7 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     {
         folder.createDirectory();
         const auto file = folder.getChildFile ("Fuzz.weylan");
-        FuzzContext::require (file.replaceWithData (rest, restSize), "write the preset file");
+        // replaceWithData deletes the file when given nothing to write.
+        file.deleteFile();
+        FuzzContext::require (file.create().wasOk() && file.appendData (rest, restSize), "write the preset file");
 
         presets.refreshList();
         const auto index = presets.findIndex ("Fuzz", false);
@@ -32,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     }
     else
     {
-        const auto name = juce::String::fromUTF8 (rest, (int) juce::jmin (restSize, (size_t) 4096));
+        // A typed name is always well-formed text.
+        const auto name = SafeXml::decodeText (rest, juce::jmin (restSize, (size_t) 4096));
 
         if (presets.saveUserPreset (name))
         {

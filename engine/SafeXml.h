@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+/*  Reading XML from bytes that come from outside the program (saved state from a host,
+    preset files from disk).
+
+    The framework keeps UTF-8 text byte for byte as it is given, and its string and XML
+    code steps through it by lead bytes alone: a malformed sequence (a stray 0xFF, a
+    sequence cut off by the end) makes it step past the end of the text. So outside bytes
+    are decoded here first, with every byte that does not belong to a well-formed
+    sequence replaced by U+FFFD, and only the clean text reaches the parser.
+*/
+namespace SafeXml
+{
+    /** Decodes numBytes of outside text: UTF-16 with a byte-order mark as the framework
+        reads it, anything else as UTF-8 (a leading byte-order mark skipped) with every
+        malformed byte replaced. Stops at the first zero byte. Any thread. */
+    juce::String decodeText (const void* data, size_t numBytes);
+
+    /** False when the framework's parser could not read text safely: elements nested more
+        than 64 levels deep (its recursion would exhaust a small stack), or a processing
+        instruction after the first element has begun (it can loop forever on one). */
+    bool isSafeToParse (const juce::String& text);
+
+    /** False when some element names an attribute twice (XML forbids it, and the framework
+        reads the first but writes back the last, so the document would not save as it
+        loaded), or when a character reference produced something that is no character. */
+    bool isCleanDocument (const juce::XmlElement& root);
+
+    /** The document element of outside bytes, or nullptr when they are no well-formed
+        XML document by the two checks above. */
+    std::unique_ptr<juce::XmlElement> parse (const void* data, size_t numBytes);
+
+    /** The document element of a file, or nullptr when it cannot be read or is no XML
+        document. */
+    std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file);
+}
