@@ -1,5 +1,6 @@
 #include "tests/support/ComponentHarness.h"
 #include "tests/support/VirtualDisplay.h"
+#include "tests/support/DisplayTurn.h"
 
 namespace juce
 {
@@ -23,8 +24,7 @@ namespace
     // The lock is per X server: test runs on other virtual displays do not wait for us.
     juce::String pointerLockName()
     {
-        return "TavrineTestPointer" + juce::SystemStats::getEnvironmentVariable ("DISPLAY", {})
-                                          .retainCharacters ("0123456789");
+        return DisplayTurn::lockName();
     }
 }
 

@@ -2,6 +2,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "engine/TavrineAudioProcessor.h"
+#include "tests/support/DisplayTurn.h"
 
 #include <cmath>
 #include <functional>
@@ -271,6 +272,9 @@ TEST_F (Vst3Host, OpensAndClosesTheEditor)
 
     juce::AudioBuffer<float> block (2, HostedPlugin::blockSize);
     juce::MidiBuffer midi;
+
+    // The windows wait for their turn on the display shared with the other test programs.
+    DisplayTurn turn;
 
     for (int round = 0; round < 2; ++round)
     {
