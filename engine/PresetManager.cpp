@@ -48,7 +48,12 @@ const std::vector<FactoryPreset>& PresetManager::getFactoryPresets()
 
 juce::File PresetManager::getUserPresetFolder()
 {
-    return PresetFiles::getUserApplicationDataFolder().getChildFile ("Audio/Presets/Weylan");
+    const auto base = PresetFiles::getUserApplicationDataFolder();
+
+    if (base == juce::File())
+        return {};
+
+    return base.getChildFile ("Audio/Presets/Weylan");
 }
 
 bool PresetManager::isValidIndex (int index) const noexcept

@@ -604,3 +604,15 @@ TEST_F (PresetManagerTest, ChildFileCannotLeaveItsFolder)
         }
     }
 }
+
+TEST_F (PresetManagerTest, WithoutAHomeFolderThereAreNoUserPresetsAndSavingFails)
+{
+    ASSERT_TRUE (manager.saveUserPreset ("Before"));
+    ::setenv ("HOME", "", 1);   // the fixture's home restores it
+
+    EXPECT_EQ (PresetManager::getUserPresetFolder(), juce::File());
+    manager.refreshList();
+    EXPECT_EQ (manager.entries.size(), 14u);
+    EXPECT_FALSE (manager.saveUserPreset ("Nowhere"));
+    EXPECT_FALSE (juce::File ("/.config").exists());
+}
