@@ -307,6 +307,15 @@ TEST_F (EditorWindow, SyncRebindsTheTimeKnobs)
         EXPECT_FLOAT_EQ (getPlain (processor, c.noteId), 2.0f) << c.noteId;
         EXPECT_FLOAT_EQ (getPlain (processor, c.freeId), freeBefore) << c.freeId;
 
+        // Alt+click resets the division, the parameter now bound, to its default.
+        harness->advanceClock (500);
+        harness->click (harness->centreOf (knob.slider), juce::ModifierKeys (juce::ModifierKeys::altModifier));
+        harness->moveAway();
+        harness->pump (10);
+        auto& note = parameter (processor, c.noteId);
+        EXPECT_FLOAT_EQ (getPlain (processor, c.noteId), note.convertFrom0to1 (note.getDefaultValue())) << c.noteId;
+        EXPECT_FLOAT_EQ (getPlain (processor, c.freeId), freeBefore) << c.freeId;
+
         // A window opened while synced starts on the division.
         {
             TavrineAudioProcessorEditor second (processor);
@@ -424,6 +433,12 @@ TEST_F (EditorWindow, PaintsTheBackgroundPanelsAndGrooves)
     const auto tremoloPanel = image.getPixelAt (470, tremoloY + 6);
     EXPECT_LT (distance (tremoloGroove, tremoloPanel), distance (tremoloGroove, juce::Colour (0xffeac020).darker (0.15f)));
 
+    // Automation of the stereo mode repaints the choice name under the switch.
+    const auto nameArea = Rect (426, e.echoStereoSwitch.choiceSwitch.getBottom() + 3, 70, 14);
+    setPlain (processor, "echoStereo", 2.0f);
+    harness->pump (30);
+    EXPECT_FALSE (imagesEqual (image.getClippedImage (nameArea), harness->render().getClippedImage (nameArea)));
+
     // Switching the tremolo on brings its grooves up to full colour.
     setPlain (processor, "tremOn", 1.0f);
     harness->pump (30);
@@ -459,6 +474,15 @@ TEST (EditorWindowLifetime, OpensAndClosesRepeatedlyWhileProcessing)
                 harness.pump (4);
             }
 
+            // Every other window closes with the value entry open; it goes with the window.
+            if (i % 2 == 0)
+            {
+                auto& knob = dynamic_cast<TavrineAudioProcessorEditor&> (*editor).moduleKnobs[0];
+                harness.doubleClick (harness.centreOf (knob.slider));
+                harness.pump (10);
+                EXPECT_NE (dynamic_cast<TavrineAudioProcessorEditor&> (*editor).valueEditor, nullptr);
+            }
+
             harness.render();
         }
         editor.reset();
@@ -483,4 +507,20 @@ TEST (EditorWindowLifetime, OpensAndClosesRepeatedlyWhileProcessing)
     EXPECT_LT ((long long) heapAfter - (long long) heapBefore, 256 * 1024);
     EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), desktopComponents);
     EXPECT_TRUE (std::isfinite (buffer.getSample (0, 0)));
+}
+
+// Far smaller than its margins, the layout clamps every size at 0 instead of going negative.
+TEST_F (EditorWindow, ATinyWindowGivesNoNegativeSizes)
+{
+    editor->setSize (30, 20);
+
+    for (auto* child : editor->getChildren())
+        EXPECT_TRUE (child->getWidth() >= 0 && child->getHeight() >= 0)
+            << child->getName() << " " << child->getBounds().toString();
+
+    for (const auto& area : { editor->headerArea, editor->moduleArea, editor->masterArea, editor->modules[3].bounds })
+        EXPECT_TRUE (area.getWidth() >= 0.0f && area.getHeight() >= 0.0f) << area.toString();
+
+    editor->setSize (940, 560);
+    EXPECT_EQ (editor->moduleKnobs[0].slider.getBounds(), Rect (500, 76, 48, 48));
 }

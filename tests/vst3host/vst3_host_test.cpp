@@ -260,3 +260,40 @@ TEST_F (Vst3Host, HostBypassKeepsTheLatency)
 
     EXPECT_EQ (mismatches, 0) << "latency " << latency;
 }
+
+// A host opens the plug-in's window in one of its own, closes it and opens it again, with
+// audio running in between; the window keeps its fixed size.
+TEST_F (Vst3Host, OpensAndClosesTheEditor)
+{
+    auto& instance = *plugin.instance;
+    ASSERT_TRUE (instance.hasEditor());
+    prepare();
+
+    juce::AudioBuffer<float> block (2, HostedPlugin::blockSize);
+    juce::MidiBuffer midi;
+
+    for (int round = 0; round < 2; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (instance.getActiveEditor(), editor.get());
+
+        // Showing the host's window attaches the plug-in's view to it.
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        pumpUntil ([] { return false; }, 300);
+
+        EXPECT_EQ (editor->getWidth(), 940);
+        EXPECT_EQ (editor->getHeight(), 560);
+        EXPECT_TRUE (editor->isShowing());
+
+        block.clear();
+        instance.processBlock (block, midi);
+
+        editor.reset();
+        EXPECT_EQ (instance.getActiveEditor(), nullptr);
+        pumpUntil ([] { return false; }, 100);
+    }
+
+    instance.releaseResources();
+}
