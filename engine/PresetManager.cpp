@@ -48,7 +48,12 @@ const std::vector<FactoryPreset>& PresetManager::getFactoryPresets()
 
 juce::File PresetManager::getUserPresetFolder()
 {
-    return PresetFiles::getUserApplicationDataFolder().getChildFile ("Audio/Presets/Weylan");
+    const auto base = PresetFiles::getUserApplicationDataFolder();
+
+    if (base == juce::File())
+        return {};
+
+    return base.getChildFile ("Audio/Presets/Weylan");
 }
 
 bool PresetManager::isValidIndex (int index) const noexcept
@@ -103,7 +108,9 @@ bool PresetManager::isModified() const
 
 bool PresetManager::readUserPresetFile (const juce::String& path, std::map<juce::String, float>& values) const
 {
-    const auto xml = SafeXml::parseFile (juce::File (path));
+    // A preset file is a few kilobytes; a file far larger is no preset of ours.
+    constexpr size_t maximumPresetFileBytes = 1 << 20;
+    const auto xml = SafeXml::parseFile (juce::File (path), maximumPresetFileBytes);
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (presetRootTag))
         return false;

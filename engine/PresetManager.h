@@ -41,7 +41,8 @@ public:
 
     static const std::vector<FactoryPreset>& getFactoryPresets();
 
-    /** The folder holding the user preset files; computed, never created here. */
+    /** The folder holding the user preset files; computed, never created here. No folder
+        (juce::File()) when the user has no home folder. */
     static juce::File getUserPresetFolder();
 
     /** Rebuilds the list from the factory table and the preset folder, and finds the

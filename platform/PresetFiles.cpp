@@ -7,6 +7,11 @@ namespace PresetFiles
 
 juce::File getUserApplicationDataFolder()
 {
+    // Without a home folder the framework would answer a folder below the file system's
+    // root; no folder at all means no user presets, and saving one fails.
+    if (juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName().isEmpty())
+        return {};
+
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
 }
 

@@ -11,8 +11,9 @@
 */
 namespace PresetFiles
 {
-    /** The user's application-data folder (on Linux ~/.config below $HOME).
-        Computes the folder only; creates nothing. Message thread. */
+    /** The user's application-data folder (on Linux ~/.config below $HOME), or no folder
+        (juce::File()) when the user has no home folder. Computes the folder only; creates
+        nothing. Message thread. */
     juce::File getUserApplicationDataFolder();
 
     /** The plain files directly inside folder (hidden ones included, not recursive)
