@@ -108,7 +108,9 @@ bool PresetManager::isModified() const
 
 bool PresetManager::readUserPresetFile (const juce::String& path, std::map<juce::String, float>& values) const
 {
-    const auto xml = SafeXml::parseFile (juce::File (path));
+    // A preset file is a few kilobytes; a file far larger is no preset of ours.
+    constexpr size_t maximumPresetFileBytes = 1 << 20;
+    const auto xml = SafeXml::parseFile (juce::File (path), maximumPresetFileBytes);
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (presetRootTag))
         return false;

@@ -349,11 +349,22 @@ std::unique_ptr<juce::XmlElement> parse (const void* data, size_t numBytes)
     return xml;
 }
 
-std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
+std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, size_t maximumBytes)
 {
-    juce::MemoryBlock bytes;
+    if (! file.existsAsFile() || file.getSize() > (juce::int64) maximumBytes)
+        return {};
 
-    if (! file.existsAsFile() || ! file.loadFileAsData (bytes))
+    juce::FileInputStream in (file);
+
+    if (! in.openedOk())
+        return {};
+
+    // Read no more than allowed, whatever the file claims: a device or a file that grows
+    // while it is read would otherwise fill the memory.
+    juce::MemoryBlock bytes;
+    in.readIntoMemoryBlock (bytes, (ssize_t) maximumBytes + 1);
+
+    if (bytes.getSize() > maximumBytes)
         return {};
 
     return parse (bytes.getData(), bytes.getSize());

@@ -34,7 +34,7 @@ namespace SafeXml
         XML document by the two checks above. */
     std::unique_ptr<juce::XmlElement> parse (const void* data, size_t numBytes);
 
-    /** The document element of a file, or nullptr when it cannot be read or is no XML
-        document. */
-    std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file);
+    /** The document element of a file, or nullptr when it cannot be read, holds more than
+        maximumBytes, or is no XML document by the checks above. */
+    std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, size_t maximumBytes);
 }

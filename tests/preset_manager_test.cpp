@@ -328,6 +328,24 @@ TEST_F (PresetManagerTest, UnreadableUserFilesFailAndChangeNothing)
     }
 }
 
+TEST_F (PresetManagerTest, FilesFarLargerThanAPresetAreRefused)
+{
+    struct Case { int padding; bool loads; };
+
+    for (const auto& c : { Case { 1000, true }, Case { 2 << 20, false } })
+    {
+        const auto text = presetDocument ("WeylanPreset", "dualFilter=\"1\"",
+                                          param ("volume", "5") + juce::String::repeatedString (" ", c.padding));
+        EXPECT_EQ (loadFile ("Large.weylan", text), c.loads) << c.padding;
+    }
+
+    // A device never ends; reading stops at the limit.
+    const auto link = presetFolder().getChildFile ("Endless.weylan");
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (link, true));
+    manager.refreshList();
+    EXPECT_FALSE (manager.loadPreset (manager.findIndex ("Endless", false)));
+}
+
 TEST_F (PresetManagerTest, FilesWithoutTheDualFilterMarkAreMigrated)
 {
     struct Case { const char* rootAttributes; const char* filterMode; float lowPass, highPass; };
