@@ -403,8 +403,6 @@ juce::AudioProcessorEditor* TavrineAudioProcessor::createEditor()
 bool TavrineAudioProcessor::hasEditor() const { return true; }
 
 //==============================================================================
-// A single unnamed program and no saved state for now; presets and state come with the
-// preset manager.
 // The host's programs are the factory presets; list entry i is factory row i.
 int TavrineAudioProcessor::getNumPrograms()
 {
