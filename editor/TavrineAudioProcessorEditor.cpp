@@ -76,7 +76,7 @@ namespace
 
     const juce::ModifierKeys altOnly { juce::ModifierKeys::altModifier };
 
-    /** A rectangle grown on every side, its size never below 0. */
+    /** Repaints the rectangle grown by the amount on every side, its size never below 0. */
     void repaintGrown (juce::Component& component, juce::Rectangle<int> r, int amount)
     {
         component.repaint (r.getX() - amount, r.getY() - amount,
@@ -372,33 +372,26 @@ void TavrineAudioProcessorEditor::setModuleEnabled (ModuleSection& module, float
     module.enabled = value > 0.5f;
     const auto dimmed = ! module.enabled;
 
-    auto findKnob = [this] (juce::Component* c, bool& isSlider) -> KnobControl*
+    // The knob, if any, whose slider or label the component is.
+    auto findKnob = [this] (juce::Component* c) -> KnobControl*
     {
-        for (auto* knobs : { moduleKnobs.data(), masterKnobs.data() })
-        {
-            const auto count = knobs == moduleKnobs.data() ? moduleKnobs.size() : masterKnobs.size();
+        for (auto& knob : moduleKnobs)
+            if (c == &knob.slider || c == &knob.valueLabel)
+                return &knob;
 
-            for (size_t i = 0; i < count; ++i)
-            {
-                if (c == &knobs[i].slider || c == &knobs[i].valueLabel)
-                {
-                    isSlider = c == &knobs[i].slider;
-                    return &knobs[i];
-                }
-            }
-        }
+        for (auto& knob : masterKnobs)
+            if (c == &knob.slider || c == &knob.valueLabel)
+                return &knob;
 
         return nullptr;
     };
 
     for (auto* c : module.members)
     {
-        bool isSlider = false;
-
-        if (auto* knob = findKnob (c, isSlider))
+        if (auto* knob = findKnob (c))
         {
             // A label follows its knob's refresh.
-            if (! isSlider)
+            if (c != &knob->slider)
                 continue;
 
             knob->dimmed = dimmed;

@@ -112,6 +112,8 @@ public:
     void resized() override;
 
     //==============================================================================
+    // The members in the order they are built; they are destroyed in reverse, the look-and-
+    // feel last. Public, so that each control's binding and place can be checked from outside.
     TavrineAudioProcessor& audioProcessor;
 
     FuzzLookAndFeel lookAndFeel;
