@@ -5,7 +5,8 @@
 
 #include <cmath>
 
-// Shared by every benchmark: a stereo test signal and the real-time factor counter.
+// Shared by every benchmark: a stereo test signal, the real-time factor counter and the
+// timing loop that plays the signal through the code under test.
 namespace bench
 {
     /** Reports "rtf", seconds of audio processed per second of CPU time (above 1 means faster
@@ -28,5 +29,50 @@ namespace bench
                 buffer.setSample (ch, i, (float) (0.3 * std::sin (6.283185307179586 * 220.0 * t)
                                                   + 0.1 * std::sin (6.283185307179586 * (3300.0 + 10.0 * ch) * t)));
             }
+    }
+
+    // Every case takes the sample rate as its first argument and the block size as its second.
+    inline double sampleRateOf (const benchmark::State& state)  { return (double) state.range (0); }
+    inline int blockSizeOf (const benchmark::State& state)      { return (int) state.range (1); }
+
+    /** The rates and block sizes a single unit is measured at. */
+    inline void unitArguments (benchmark::internal::Benchmark* cases)
+    {
+        cases->ArgsProduct ({ { 44100, 48000, 96000 }, { 64, 512 } })->ArgNames ({ "rate", "block" });
+    }
+
+    /** The rates and block sizes the whole processor is measured at, as hosts commonly run it. */
+    inline void processorArguments (benchmark::internal::Benchmark* cases)
+    {
+        cases->ArgsProduct ({ { 44100, 48000, 96000 }, { 64, 512, 2048 } })->ArgNames ({ "rate", "block" });
+    }
+
+    /** The timing loop: plays one second of the test signal round and round in stereo blocks,
+        so the input stays realistic without being regenerated inside the loop, hands each
+        block to processBlock (juce::AudioBuffer<float>&) to be processed in place, and reports
+        the real-time factor. Prepare the code under test before calling this. */
+    template <typename ProcessBlock>
+    void runStereoBlocks (benchmark::State& state, ProcessBlock&& processBlock)
+    {
+        const auto sampleRate = sampleRateOf (state);
+        const auto blockSize = blockSizeOf (state);
+
+        juce::AudioBuffer<float> source (2, juce::jmax (blockSize, (int) sampleRate / blockSize * blockSize));
+        fillTestSignal (source, sampleRate);
+        juce::AudioBuffer<float> block (2, blockSize);
+        int position = 0;
+
+        for (auto _ : state)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                block.copyFrom (ch, 0, source, ch, position, blockSize);
+            position = (position + blockSize) % source.getNumSamples();
+
+            processBlock (block);
+            benchmark::DoNotOptimize (block.getReadPointer (0));
+            benchmark::ClobberMemory();
+        }
+
+        reportRealTimeFactor (state, sampleRate, blockSize);
     }
 }

@@ -10,35 +10,19 @@ namespace
         bool hold;
     };
 
-    // The echo alone on stereo blocks, range(0) = sample rate, range(1) = block size.
+    // The echo alone on stereo blocks.
     void runEcho (benchmark::State& state, EchoSetting setting)
     {
-        const auto sampleRate = (double) state.range (0);
-        const auto blockSize = (int) state.range (1);
-
         EchoUnit unit;
-        unit.prepare (sampleRate);
+        unit.prepare (bench::sampleRateOf (state));
         unit.setParameters (setting.on, 320.0f, 0.6f, 0.5f, setting.stereoMode, setting.hold, true);
 
-        juce::AudioBuffer<float> source (2, juce::jmax (blockSize, (int) sampleRate / blockSize * blockSize));
-        bench::fillTestSignal (source, sampleRate);
-        juce::AudioBuffer<float> block (2, blockSize);
-        int position = 0;
-
-        for (auto _ : state)
+        bench::runStereoBlocks (state, [&] (juce::AudioBuffer<float>& block)
         {
-            for (int ch = 0; ch < 2; ++ch)
-                block.copyFrom (ch, 0, source, ch, position, blockSize);
-            position = (position + blockSize) % source.getNumSamples();
-
             // As the processor does: the settings once per block, then the block.
             unit.setParameters (setting.on, 320.0f, 0.6f, 0.5f, setting.stereoMode, setting.hold, false);
             unit.process (block);
-            benchmark::DoNotOptimize (block.getReadPointer (0));
-            benchmark::ClobberMemory();
-        }
-
-        bench::reportRealTimeFactor (state, sampleRate, blockSize);
+        });
     }
 
     // Every running case costs the same per sample: one sine, one generator step, two
@@ -50,7 +34,7 @@ namespace
     void echoIdle (benchmark::State& state)      { runEcho (state, { false, 0, false }); }
 }
 
-BENCHMARK (echoClassic)->ArgsProduct ({ { 44100, 96000 }, { 64, 512 } })->ArgNames ({ "rate", "block" });
-BENCHMARK (echoPingPong)->ArgsProduct ({ { 44100, 96000 }, { 64, 512 } })->ArgNames ({ "rate", "block" });
-BENCHMARK (echoHold)->ArgsProduct ({ { 44100, 96000 }, { 64, 512 } })->ArgNames ({ "rate", "block" });
-BENCHMARK (echoIdle)->ArgsProduct ({ { 44100, 96000 }, { 64, 512 } })->ArgNames ({ "rate", "block" });
+BENCHMARK (echoClassic)->Apply (bench::unitArguments);
+BENCHMARK (echoPingPong)->Apply (bench::unitArguments);
+BENCHMARK (echoHold)->Apply (bench::unitArguments);
+BENCHMARK (echoIdle)->Apply (bench::unitArguments);

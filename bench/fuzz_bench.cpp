@@ -12,34 +12,18 @@ namespace
         float drive, type, blend, tone, octave;
     };
 
-    // The fuzz alone on stereo blocks, range(0) = sample rate, range(1) = block size.
+    // The fuzz alone on stereo blocks.
     void runFuzz (benchmark::State& state, FuzzSetting setting)
     {
-        const auto sampleRate = (double) state.range (0);
-        const auto blockSize = (int) state.range (1);
-
         FuzzUnit unit;
-        unit.prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
+        unit.prepare ({ bench::sampleRateOf (state), (juce::uint32) bench::blockSizeOf (state), 2 });
 
-        juce::AudioBuffer<float> source (2, juce::jmax (blockSize, (int) sampleRate / blockSize * blockSize));
-        bench::fillTestSignal (source, sampleRate);
-        juce::AudioBuffer<float> block (2, blockSize);
-        int position = 0;
-
-        for (auto _ : state)
+        bench::runStereoBlocks (state, [&] (juce::AudioBuffer<float>& block)
         {
-            for (int ch = 0; ch < 2; ++ch)
-                block.copyFrom (ch, 0, source, ch, position, blockSize);
-            position = (position + blockSize) % source.getNumSamples();
-
             unit.process (juce::dsp::AudioBlock<float> (block),
                           setting.drive, setting.drive, setting.type, setting.type, setting.blend, setting.blend,
                           setting.tone, setting.tone, setting.octave, setting.octave);
-            benchmark::DoNotOptimize (block.getReadPointer (0));
-            benchmark::ClobberMemory();
-        }
-
-        bench::reportRealTimeFactor (state, sampleRate, blockSize);
+        });
     }
 
     void fuzzGermanium (benchmark::State& state)       { runFuzz (state, { 0.6f, 0.0f, 1.0f, 0.5f, 0.0f }); }
@@ -53,8 +37,6 @@ namespace
     void chainWithFuzzAndTremolo (benchmark::State& state)
     {
         const juce::ScopedJuceInitialiser_GUI juce;
-        const auto sampleRate = (double) state.range (0);
-        const auto blockSize = (int) state.range (1);
 
         TavrineAudioProcessor processor;
         harness::switchModulesOff (processor);
@@ -63,31 +45,15 @@ namespace
         harness::setParameter (processor, "fuzzOctave", 1.0f);
         harness::setParameter (processor, "tremOn", 1.0f);
         harness::setParameter (processor, "tremHarmonic", 1.0f);
-        processor.prepareToPlay (sampleRate, blockSize);
+        processor.prepareToPlay (bench::sampleRateOf (state), bench::blockSizeOf (state));
 
-        juce::AudioBuffer<float> source (2, juce::jmax (blockSize, (int) sampleRate / blockSize * blockSize));
-        bench::fillTestSignal (source, sampleRate);
-        juce::AudioBuffer<float> block (2, blockSize);
         juce::MidiBuffer midi;
-        int position = 0;
-
-        for (auto _ : state)
-        {
-            for (int ch = 0; ch < 2; ++ch)
-                block.copyFrom (ch, 0, source, ch, position, blockSize);
-            position = (position + blockSize) % source.getNumSamples();
-
-            processor.processBlock (block, midi);
-            benchmark::DoNotOptimize (block.getReadPointer (0));
-            benchmark::ClobberMemory();
-        }
-
-        bench::reportRealTimeFactor (state, sampleRate, blockSize);
+        bench::runStereoBlocks (state, [&] (juce::AudioBuffer<float>& block) { processor.processBlock (block, midi); });
     }
 }
 
-BENCHMARK (fuzzGermanium)->ArgsProduct ({ { 44100, 96000 }, { 64, 512 } })->ArgNames ({ "rate", "block" });
-BENCHMARK (fuzzSilicon)->ArgsProduct ({ { 44100, 96000 }, { 64, 512 } })->ArgNames ({ "rate", "block" });
-BENCHMARK (fuzzBothWithOctave)->ArgsProduct ({ { 44100, 96000 }, { 64, 512 } })->ArgNames ({ "rate", "block" });
-BENCHMARK (fuzzOff)->ArgsProduct ({ { 44100, 96000 }, { 64, 512 } })->ArgNames ({ "rate", "block" });
-BENCHMARK (chainWithFuzzAndTremolo)->ArgsProduct ({ { 44100, 96000 }, { 64, 512 } })->ArgNames ({ "rate", "block" });
+BENCHMARK (fuzzGermanium)->Apply (bench::unitArguments);
+BENCHMARK (fuzzSilicon)->Apply (bench::unitArguments);
+BENCHMARK (fuzzBothWithOctave)->Apply (bench::unitArguments);
+BENCHMARK (fuzzOff)->Apply (bench::unitArguments);
+BENCHMARK (chainWithFuzzAndTremolo)->Apply (bench::unitArguments);

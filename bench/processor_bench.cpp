@@ -6,46 +6,47 @@
 
 namespace
 {
-    enum class Settings { defaults, outputStageOnly };
+    enum class Settings { defaults, outputStageOnly, everyModuleOn };
 
-    // A whole processor as a host runs it: stereo blocks of the given size at the given rate,
-    // range(0) = sample rate, range(1) = block size.
+    void applySettings (TavrineAudioProcessor& processor, Settings settings)
+    {
+        switch (settings)
+        {
+            case Settings::defaults:
+                break;
+
+            case Settings::outputStageOnly:
+                harness::switchModulesOff (processor);
+                break;
+
+            case Settings::everyModuleOn:
+                // Fuzz with octave, tremolo harmonic and spread, echo, reverb with pre-delay,
+                // wear, the deck at 45 RPM with pitch, and tone and filters off centre.
+                // Without a host tempo the synced tremolo and echo follow the default tempo.
+                harness::switchModulesOn (processor);
+                harness::setParameter (processor, "tremStereo", 0.5f);
+                break;
+        }
+    }
+
+    // A whole processor as a host runs it: stereo blocks of the given size at the given rate.
     void processBlock (benchmark::State& state, Settings settings)
     {
         const juce::ScopedJuceInitialiser_GUI juce;
-        const auto sampleRate = (double) state.range (0);
-        const auto blockSize = (int) state.range (1);
 
         TavrineAudioProcessor processor;
-        if (settings == Settings::outputStageOnly)
-            harness::switchModulesOff (processor);
-        processor.prepareToPlay (sampleRate, blockSize);
+        applySettings (processor, settings);
+        processor.prepareToPlay (bench::sampleRateOf (state), bench::blockSizeOf (state));
 
-        // One second of signal, played round and round, so the input stays realistic
-        // without being regenerated inside the timing loop.
-        juce::AudioBuffer<float> source (2, juce::jmax (blockSize, (int) sampleRate / blockSize * blockSize));
-        bench::fillTestSignal (source, sampleRate);
-        juce::AudioBuffer<float> block (2, blockSize);
         juce::MidiBuffer midi;
-        int position = 0;
-
-        for (auto _ : state)
-        {
-            for (int ch = 0; ch < 2; ++ch)
-                block.copyFrom (ch, 0, source, ch, position, blockSize);
-            position = (position + blockSize) % source.getNumSamples();
-
-            processor.processBlock (block, midi);
-            benchmark::DoNotOptimize (block.getReadPointer (0));
-            benchmark::ClobberMemory();
-        }
-
-        bench::reportRealTimeFactor (state, sampleRate, blockSize);
+        bench::runStereoBlocks (state, [&] (juce::AudioBuffer<float>& block) { processor.processBlock (block, midi); });
     }
 
     void defaultParameters (benchmark::State& state)  { processBlock (state, Settings::defaults); }
     void outputStageOnly (benchmark::State& state)    { processBlock (state, Settings::outputStageOnly); }
+    void fullChain (benchmark::State& state)          { processBlock (state, Settings::everyModuleOn); }
 }
 
-BENCHMARK (defaultParameters)->ArgsProduct ({ { 44100, 48000, 96000 }, { 64, 512, 2048 } })->ArgNames ({ "rate", "block" });
-BENCHMARK (outputStageOnly)->ArgsProduct ({ { 44100, 48000, 96000 }, { 64, 512, 2048 } })->ArgNames ({ "rate", "block" });
+BENCHMARK (defaultParameters)->Apply (bench::processorArguments);
+BENCHMARK (outputStageOnly)->Apply (bench::processorArguments);
+BENCHMARK (fullChain)->Apply (bench::processorArguments);

@@ -8,12 +8,9 @@ namespace
         float on, type, preDelay;
     };
 
-    // The reverb alone on stereo blocks, range(0) = sample rate, range(1) = block size.
+    // The reverb alone on stereo blocks.
     void runReverb (benchmark::State& state, ReverbSetting setting)
     {
-        const auto sampleRate = (double) state.range (0);
-        const auto blockSize = (int) state.range (1);
-
         ReverbUnit unit;
         unit.decaySmooth.setCurrentAndTargetValue (0.6f);
         unit.mixSmooth.setCurrentAndTargetValue (0.4f);
@@ -21,26 +18,10 @@ namespace
         unit.typeSmooth.setCurrentAndTargetValue (setting.type);
         unit.toneSmooth.setCurrentAndTargetValue (0.5f);
         unit.preDelaySmooth.setCurrentAndTargetValue (setting.preDelay);
-        unit.prepare (sampleRate);
+        unit.prepare (bench::sampleRateOf (state));
 
-        juce::AudioBuffer<float> source (2, juce::jmax (blockSize, (int) sampleRate / blockSize * blockSize));
-        bench::fillTestSignal (source, sampleRate);
-        juce::AudioBuffer<float> block (2, blockSize);
-        int position = 0;
         const juce::ScopedNoDenormals noDenormals;
-
-        for (auto _ : state)
-        {
-            for (int ch = 0; ch < 2; ++ch)
-                block.copyFrom (ch, 0, source, ch, position, blockSize);
-            position = (position + blockSize) % source.getNumSamples();
-
-            unit.process (block);
-            benchmark::DoNotOptimize (block.getReadPointer (0));
-            benchmark::ClobberMemory();
-        }
-
-        bench::reportRealTimeFactor (state, sampleRate, blockSize);
+        bench::runStereoBlocks (state, [&] (juce::AudioBuffer<float>& block) { unit.process (block); });
     }
 
     void reverbSpring (benchmark::State& state)          { runReverb (state, { 1.0f, 0.0f, 0.0f }); }
@@ -51,7 +32,7 @@ namespace
     void reverbOff (benchmark::State& state)             { runReverb (state, { 0.0f, 0.0f, 0.0f }); }
 }
 
-BENCHMARK (reverbSpring)->ArgsProduct ({ { 44100, 96000 }, { 64, 512 } })->ArgNames ({ "rate", "block" });
-BENCHMARK (reverbPlate)->ArgsProduct ({ { 44100, 96000 }, { 64, 512 } })->ArgNames ({ "rate", "block" });
-BENCHMARK (reverbSpringAndPlate)->ArgsProduct ({ { 44100, 96000 }, { 64, 512 } })->ArgNames ({ "rate", "block" });
-BENCHMARK (reverbOff)->ArgsProduct ({ { 44100, 96000 }, { 64, 512 } })->ArgNames ({ "rate", "block" });
+BENCHMARK (reverbSpring)->Apply (bench::unitArguments);
+BENCHMARK (reverbPlate)->Apply (bench::unitArguments);
+BENCHMARK (reverbSpringAndPlate)->Apply (bench::unitArguments);
+BENCHMARK (reverbOff)->Apply (bench::unitArguments);

@@ -9,29 +9,17 @@ namespace
         bool braking;
     };
 
-    // The deck alone on stereo blocks, range(0) = sample rate, range(1) = block size.
+    // The deck alone on stereo blocks.
     void runDeck (benchmark::State& state, DeckSetting setting)
     {
-        const auto sampleRate = (double) state.range (0);
-        const auto blockSize = (int) state.range (1);
-
         TurntableUnit unit;
-        unit.prepare (sampleRate);
+        unit.prepare (bench::sampleRateOf (state));
         unit.targetRatio = unit.currentRatio = setting.ratio;
         unit.shifterMix = std::abs (setting.ratio - 1.0f) > 0.0005f ? 1.0f : 0.0f;
         unit.engaged = ! setting.braking;
 
-        juce::AudioBuffer<float> source (2, juce::jmax (blockSize, (int) sampleRate / blockSize * blockSize));
-        bench::fillTestSignal (source, sampleRate);
-        juce::AudioBuffer<float> block (2, blockSize);
-        int position = 0;
-
-        for (auto _ : state)
+        bench::runStereoBlocks (state, [&] (juce::AudioBuffer<float>& block)
         {
-            for (int ch = 0; ch < 2; ++ch)
-                block.copyFrom (ch, 0, source, ch, position, blockSize);
-            position = (position + blockSize) % source.getNumSamples();
-
             // Keep the platter slowing down: before it comes to rest, the stop begins again
             // from full speed, so every block reads the brake ring at a growing lag.
             if (setting.braking && unit.motorSpeed < 0.05f)
@@ -41,11 +29,7 @@ namespace
             }
 
             unit.process (block);
-            benchmark::DoNotOptimize (block.getReadPointer (0));
-            benchmark::ClobberMemory();
-        }
-
-        bench::reportRealTimeFactor (state, sampleRate, blockSize);
+        });
     }
 
     // 33 1/3 at pitch 0: the shifter is off and the brake ring is only written.
@@ -57,7 +41,7 @@ namespace
     void turntableBraking78 (benchmark::State& state)   { runDeck (state, { 2.3400002f, true }); }
 }
 
-BENCHMARK (turntableRunning33)->ArgsProduct ({ { 44100, 96000 }, { 64, 512 } })->ArgNames ({ "rate", "block" });
-BENCHMARK (turntableRunning78)->ArgsProduct ({ { 44100, 96000 }, { 64, 512 } })->ArgNames ({ "rate", "block" });
-BENCHMARK (turntableBraking33)->ArgsProduct ({ { 44100, 96000 }, { 64, 512 } })->ArgNames ({ "rate", "block" });
-BENCHMARK (turntableBraking78)->ArgsProduct ({ { 44100, 96000 }, { 64, 512 } })->ArgNames ({ "rate", "block" });
+BENCHMARK (turntableRunning33)->Apply (bench::unitArguments);
+BENCHMARK (turntableRunning78)->Apply (bench::unitArguments);
+BENCHMARK (turntableBraking33)->Apply (bench::unitArguments);
+BENCHMARK (turntableBraking78)->Apply (bench::unitArguments);

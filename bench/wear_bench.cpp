@@ -3,33 +3,14 @@
 
 namespace
 {
-    // The wear unit alone on stereo blocks, range(0) = sample rate, range(1) = block size.
+    // The wear unit alone on stereo blocks.
     void runWear (benchmark::State& state, float wear)
     {
-        const auto sampleRate = (double) state.range (0);
-        const auto blockSize = (int) state.range (1);
-
         WearUnit unit;
         unit.wearAmount.setCurrentAndTargetValue (wear);
-        unit.prepare (sampleRate);
+        unit.prepare (bench::sampleRateOf (state));
 
-        juce::AudioBuffer<float> source (2, juce::jmax (blockSize, (int) sampleRate / blockSize * blockSize));
-        bench::fillTestSignal (source, sampleRate);
-        juce::AudioBuffer<float> block (2, blockSize);
-        int position = 0;
-
-        for (auto _ : state)
-        {
-            for (int ch = 0; ch < 2; ++ch)
-                block.copyFrom (ch, 0, source, ch, position, blockSize);
-            position = (position + blockSize) % source.getNumSamples();
-
-            unit.process (block);
-            benchmark::DoNotOptimize (block.getReadPointer (0));
-            benchmark::ClobberMemory();
-        }
-
-        bench::reportRealTimeFactor (state, sampleRate, blockSize);
+        bench::runStereoBlocks (state, [&] (juce::AudioBuffer<float>& block) { unit.process (block); });
     }
 
     void wearFull (benchmark::State& state)  { runWear (state, 1.0f); }
@@ -38,6 +19,6 @@ namespace
     void wearIdle (benchmark::State& state)  { runWear (state, 0.0f); }
 }
 
-BENCHMARK (wearFull)->ArgsProduct ({ { 44100, 96000 }, { 64, 512 } })->ArgNames ({ "rate", "block" });
-BENCHMARK (wearHalf)->ArgsProduct ({ { 44100, 96000 }, { 64, 512 } })->ArgNames ({ "rate", "block" });
-BENCHMARK (wearIdle)->ArgsProduct ({ { 44100, 96000 }, { 64, 512 } })->ArgNames ({ "rate", "block" });
+BENCHMARK (wearFull)->Apply (bench::unitArguments);
+BENCHMARK (wearHalf)->Apply (bench::unitArguments);
+BENCHMARK (wearIdle)->Apply (bench::unitArguments);

@@ -405,7 +405,9 @@ TEST (ReverbUnit, NonFiniteInputsNeitherCrashNorLeaveNaNBehind)
 
         // A bad setting is replaced at once, so even those blocks stay finite.
         if (c.badSample == 0.0f)
+        {
             EXPECT_TRUE (allFinite (bad));
+        }
 
         // Off while poisoned, then on again: the reverb must still work and stay finite.
         unit->onSmooth.setCurrentAndTargetValue (0.0f);
