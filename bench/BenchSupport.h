@@ -29,4 +29,32 @@ namespace bench
                                                   + 0.1 * std::sin (6.283185307179586 * (3300.0 + 10.0 * ch) * t)));
             }
     }
+
+    /** The test signal, about one second of it, handed out block by block and wrapping
+        round, so every iteration processes fresh audio without generating it in the timing
+        loop. Allocates only in the constructor. */
+    class TestSignalBlocks
+    {
+    public:
+        TestSignalBlocks (double sampleRate, int blockSize)
+            : source (2, juce::jmax (blockSize, (int) sampleRate / blockSize * blockSize)),
+              block (2, blockSize)
+        {
+            fillTestSignal (source, sampleRate);
+        }
+
+        /** Copies the next stereo block of the signal into the block buffer and returns it. */
+        juce::AudioBuffer<float>& next() noexcept
+        {
+            for (int ch = 0; ch < block.getNumChannels(); ++ch)
+                block.copyFrom (ch, 0, source, ch, position, block.getNumSamples());
+
+            position = (position + block.getNumSamples()) % source.getNumSamples();
+            return block;
+        }
+
+    private:
+        juce::AudioBuffer<float> source, block;
+        int position = 0;
+    };
 }

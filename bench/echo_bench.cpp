@@ -20,16 +20,11 @@ namespace
         unit.prepare (sampleRate);
         unit.setParameters (setting.on, 320.0f, 0.6f, 0.5f, setting.stereoMode, setting.hold, true);
 
-        juce::AudioBuffer<float> source (2, juce::jmax (blockSize, (int) sampleRate / blockSize * blockSize));
-        bench::fillTestSignal (source, sampleRate);
-        juce::AudioBuffer<float> block (2, blockSize);
-        int position = 0;
+        bench::TestSignalBlocks signal (sampleRate, blockSize);
 
         for (auto _ : state)
         {
-            for (int ch = 0; ch < 2; ++ch)
-                block.copyFrom (ch, 0, source, ch, position, blockSize);
-            position = (position + blockSize) % source.getNumSamples();
+            auto& block = signal.next();
 
             // As the processor does: the settings once per block, then the block.
             unit.setParameters (setting.on, 320.0f, 0.6f, 0.5f, setting.stereoMode, setting.hold, false);

@@ -21,16 +21,11 @@ namespace
         unit.shifterMix = std::abs (setting.ratio - 1.0f) > 0.0005f ? 1.0f : 0.0f;
         unit.engaged = ! setting.braking;
 
-        juce::AudioBuffer<float> source (2, juce::jmax (blockSize, (int) sampleRate / blockSize * blockSize));
-        bench::fillTestSignal (source, sampleRate);
-        juce::AudioBuffer<float> block (2, blockSize);
-        int position = 0;
+        bench::TestSignalBlocks signal (sampleRate, blockSize);
 
         for (auto _ : state)
         {
-            for (int ch = 0; ch < 2; ++ch)
-                block.copyFrom (ch, 0, source, ch, position, blockSize);
-            position = (position + blockSize) % source.getNumSamples();
+            auto& block = signal.next();
 
             // Keep the platter slowing down: before it comes to rest, the stop begins again
             // from full speed, so every block reads the brake ring at a growing lag.

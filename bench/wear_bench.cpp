@@ -13,16 +13,11 @@ namespace
         unit.wearAmount.setCurrentAndTargetValue (wear);
         unit.prepare (sampleRate);
 
-        juce::AudioBuffer<float> source (2, juce::jmax (blockSize, (int) sampleRate / blockSize * blockSize));
-        bench::fillTestSignal (source, sampleRate);
-        juce::AudioBuffer<float> block (2, blockSize);
-        int position = 0;
+        bench::TestSignalBlocks signal (sampleRate, blockSize);
 
         for (auto _ : state)
         {
-            for (int ch = 0; ch < 2; ++ch)
-                block.copyFrom (ch, 0, source, ch, position, blockSize);
-            position = (position + blockSize) % source.getNumSamples();
+            auto& block = signal.next();
 
             unit.process (block);
             benchmark::DoNotOptimize (block.getReadPointer (0));
