@@ -31,6 +31,34 @@ namespace bench
             }
     }
 
+    /** The test signal, about one second of it, handed out block by block and wrapping
+        round, so every iteration processes fresh audio without generating it in the timing
+        loop. Allocates only in the constructor. */
+    class TestSignalBlocks
+    {
+    public:
+        TestSignalBlocks (double sampleRate, int blockSize)
+            : source (2, juce::jmax (blockSize, (int) sampleRate / blockSize * blockSize)),
+              block (2, blockSize)
+        {
+            fillTestSignal (source, sampleRate);
+        }
+
+        /** Copies the next stereo block of the signal into the block buffer and returns it. */
+        juce::AudioBuffer<float>& next() noexcept
+        {
+            for (int ch = 0; ch < block.getNumChannels(); ++ch)
+                block.copyFrom (ch, 0, source, ch, position, block.getNumSamples());
+
+            position = (position + block.getNumSamples()) % source.getNumSamples();
+            return block;
+        }
+
+    private:
+        juce::AudioBuffer<float> source, block;
+        int position = 0;
+    };
+
     // Every case takes the sample rate as its first argument and the block size as its second.
     inline double sampleRateOf (const benchmark::State& state)  { return (double) state.range (0); }
     inline int blockSizeOf (const benchmark::State& state)      { return (int) state.range (1); }
@@ -47,27 +75,20 @@ namespace bench
         cases->ArgsProduct ({ { 44100, 48000, 96000 }, { 64, 512, 2048 } })->ArgNames ({ "rate", "block" });
     }
 
-    /** The timing loop: plays one second of the test signal round and round in stereo blocks,
-        so the input stays realistic without being regenerated inside the loop, hands each
-        block to processBlock (juce::AudioBuffer<float>&) to be processed in place, and reports
-        the real-time factor. Prepare the code under test before calling this. */
+    /** The timing loop: hands each block of the test signal to
+        processBlock (juce::AudioBuffer<float>&) to be processed in place, keeps the result
+        from being optimised away, and reports the real-time factor. Prepare the code under
+        test before calling this; whatever processBlock does is what is timed. */
     template <typename ProcessBlock>
     void runStereoBlocks (benchmark::State& state, ProcessBlock&& processBlock)
     {
         const auto sampleRate = sampleRateOf (state);
         const auto blockSize = blockSizeOf (state);
-
-        juce::AudioBuffer<float> source (2, juce::jmax (blockSize, (int) sampleRate / blockSize * blockSize));
-        fillTestSignal (source, sampleRate);
-        juce::AudioBuffer<float> block (2, blockSize);
-        int position = 0;
+        TestSignalBlocks signal (sampleRate, blockSize);
 
         for (auto _ : state)
         {
-            for (int ch = 0; ch < 2; ++ch)
-                block.copyFrom (ch, 0, source, ch, position, blockSize);
-            position = (position + blockSize) % source.getNumSamples();
-
+            auto& block = signal.next();
             processBlock (block);
             benchmark::DoNotOptimize (block.getReadPointer (0));
             benchmark::ClobberMemory();

@@ -21,7 +21,7 @@ namespace
     /** The cubic v - 4/27 v^3, which reaches exactly 1 at v = 1.5. */
     inline float cubicClip (float v) noexcept
     {
-        return v - 0.14814815f * v * v * v;
+        return v - 0.14814815f * (v * v * v);
     }
 }
 

@@ -54,8 +54,8 @@ public:
 
     FuzzUnit() = default;
 
-    /** Builds a fresh 4x oversampler for the spec's block size and channel count, sets the
-        coefficients for four times the spec's rate and clears all state. Allocates. */
+    /** Builds a fresh 4x oversampler for the given maximum block size and channel count,
+        sets the coefficients for four times the given rate and clears all state. Allocates. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     /** The oversampler's latency in host samples (a whole number); 0 before prepare. */

@@ -1,37 +1,11 @@
 #include <gtest/gtest.h>
 #include "engine/Parameters.h"
+#include "support/ParameterTreeHost.h"
 
 #include <cmath>
 
 namespace
 {
-    // A bare processor that only owns a parameter tree, so the layout can be checked
-    // exactly as a host sees it, independent of the engine.
-    struct LayoutHost final : juce::AudioProcessor
-    {
-        LayoutHost() : apvts (*this, nullptr, "TAVRINE", createParameterLayout()) {}
-
-        const juce::String getName() const override { return "LayoutHost"; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
-        using AudioProcessor::processBlock;
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        double getTailLengthSeconds() const override { return 0.0; }
-        bool acceptsMidi() const override { return false; }
-        bool producesMidi() const override { return false; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
-
-        juce::AudioProcessorValueTreeState apvts;
-    };
-
     enum class Kind { switchKind, choiceKind, floatKind };
 
     struct LayoutRow
@@ -103,7 +77,7 @@ namespace
 
 TEST (ParameterLayout, ThirtySevenParametersInOrderWithTheirAttributes)
 {
-    LayoutHost host;
+    ParameterTreeHost host;
     const auto& parameters = host.getParameters();
     const auto& table = layoutTable();
     ASSERT_EQ (parameters.size(), 37);
@@ -286,7 +260,7 @@ TEST (TextToValue, NonFiniteTextCountsAsNoNumber)
 
 TEST (TextToValue, HostTypedNonFiniteTextGivesAFiniteNormalisedValue)
 {
-    LayoutHost host;
+    ParameterTreeHost host;
 
     for (const auto* id : { "tremRate", "echoTime", "volume", "lowPass", "highPass", "tone", "ttPitch", "fuzz" })
     {

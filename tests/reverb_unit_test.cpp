@@ -42,16 +42,6 @@ namespace
         }
     }
 
-    juce::AudioBuffer<float> makeNoise (int numChannels, int numSamples, int seed = 7, float amplitude = 0.5f)
-    {
-        juce::Random random (seed);
-        juce::AudioBuffer<float> buffer (numChannels, numSamples);
-        for (int ch = 0; ch < numChannels; ++ch)
-            for (int i = 0; i < numSamples; ++i)
-                buffer.setSample (ch, i, amplitude * (random.nextFloat() * 2.0f - 1.0f));
-        return buffer;
-    }
-
     /** What the unit added to the input, channel by channel. */
     std::vector<float> wetOf (const juce::AudioBuffer<float>& output, const juce::AudioBuffer<float>& input, int ch)
     {
@@ -68,15 +58,6 @@ namespace
         for (int ch = 0; ch < a.getNumChannels(); ++ch)
             if (! std::equal (a.getReadPointer (ch), a.getReadPointer (ch) + a.getNumSamples(), b.getReadPointer (ch)))
                 return false;
-        return true;
-    }
-
-    bool allFinite (const juce::AudioBuffer<float>& buffer)
-    {
-        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                if (! std::isfinite (buffer.getSample (ch, i)))
-                    return false;
         return true;
     }
 
@@ -97,7 +78,7 @@ TEST (ReverbUnit, MixZeroLeavesTheInputExactWhileTheNetworksRun)
     {
         SCOPED_TRACE (type == spring ? "spring" : "plate");
         auto unit = makeUnit ({ 1.0f, 0.0f, 1.0f, type });
-        auto buffer = makeNoise (2, blockSize * 20);
+        auto buffer = signals::makeNoise (2, blockSize * 20);
         const juce::AudioBuffer<float> input (buffer);
 
         processInBlocks (*unit, buffer);
@@ -175,7 +156,7 @@ TEST (ReverbUnit, TypeBetweenSpringAndPlateBlendsBothNetworks)
     // With the type held between the two, both networks run on the same input and the
     // reverb is their blend: (1 - T) of the spring's and T of the plate's.
     const auto numSamples = blockSize * 12;
-    const auto input = makeNoise (2, numSamples);
+    const auto input = signals::makeNoise (2, numSamples);
 
     auto render = [&] (float type)
     {
@@ -213,7 +194,7 @@ TEST (ReverbUnit, TypeChangeGlidesOverFiftyMilliseconds)
     const auto numSamples = blockSize * 40;
     const auto switchAt = blockSize * 20;
     const auto rampSamples = (int) (0.05 * rate);
-    const auto input = makeNoise (2, numSamples);
+    const auto input = signals::makeNoise (2, numSamples);
 
     juce::AudioBuffer<float> springOnly (input), plateFromSwitch (input), gliding (input);
     for (int ch = 0; ch < 2; ++ch)
@@ -257,7 +238,7 @@ TEST (ReverbUnit, SwitchedOffItRingsOutThenPassesExactly)
     {
         SCOPED_TRACE (type == spring ? "spring" : "plate");
         auto unit = makeUnit ({ 0.0f, 1.0f, 1.0f, type });
-        auto warmUp = makeNoise (2, blockSize * 40, 3);
+        auto warmUp = signals::makeNoise (2, blockSize * 40, 0.5f, 3);
         processInBlocks (*unit, warmUp);
 
         unit->onSmooth.setTargetValue (0.0f);
@@ -268,7 +249,7 @@ TEST (ReverbUnit, SwitchedOffItRingsOutThenPassesExactly)
 
         for (int b = 0; b < numBlocks; ++b)
         {
-            auto buffer = makeNoise (2, blockSize, 100 + b);
+            auto buffer = signals::makeNoise (2, blockSize, 0.5f, 100 + b);
             const juce::AudioBuffer<float> input (buffer);
             unit->process (buffer);
 
@@ -310,11 +291,11 @@ TEST (ReverbUnit, NetworkLeftIdleRestartsFromSilence)
     {
         SCOPED_TRACE (c.name);
         auto unit = makeUnit ({ 1.0f, 1.0f, 1.0f, c.first });
-        auto loud = makeNoise (2, blockSize * 20, 11);
+        auto loud = signals::makeNoise (2, blockSize * 20, 0.5f, 11);
         processInBlocks (*unit, loud);
 
         unit->typeSmooth.setCurrentAndTargetValue (c.other);
-        auto more = makeNoise (2, blockSize * 4, 12);
+        auto more = signals::makeNoise (2, blockSize * 4, 0.5f, 12);
         processInBlocks (*unit, more);
 
         unit->typeSmooth.setCurrentAndTargetValue (c.first);
@@ -324,7 +305,7 @@ TEST (ReverbUnit, NetworkLeftIdleRestartsFromSilence)
         EXPECT_EQ (signals::peak (signals::channel (silence, 0)), 0.0);
 
         auto fresh = makeUnit ({ 1.0f, 1.0f, 1.0f, c.first });
-        auto expected = makeNoise (2, blockSize * 8, 13);
+        auto expected = signals::makeNoise (2, blockSize * 8, 0.5f, 13);
         auto actual = expected;
         processInBlocks (*fresh, expected);
         processInBlocks (*unit, actual);
@@ -336,8 +317,8 @@ TEST (ReverbUnit, MonoGetsTheMeanOfBothPathsFromTheMeanOfBothInputs)
 {
     // Stereo input whose channels differ but average to the mono input.
     const auto numSamples = blockSize * 10;
-    const auto common = makeNoise (1, numSamples, 21, 0.4f);
-    const auto difference = makeNoise (1, numSamples, 22, 0.1f);
+    const auto common = signals::makeNoise (1, numSamples, 0.4f, 21);
+    const auto difference = signals::makeNoise (1, numSamples, 0.1f, 22);
 
     for (auto type : { spring, plate })
     {
@@ -398,7 +379,7 @@ TEST (ReverbUnit, NonFiniteInputsNeitherCrashNorLeaveNaNBehind)
         auto unit = makeUnit (sane);
 
         snapTo (*unit, c.bad);
-        auto bad = makeNoise (2, blockSize * 4);
+        auto bad = signals::makeNoise (2, blockSize * 4);
         if (c.badSample != 0.0f)
             bad.setSample (0, 700, c.badSample);
         processInBlocks (*unit, bad);
@@ -406,7 +387,7 @@ TEST (ReverbUnit, NonFiniteInputsNeitherCrashNorLeaveNaNBehind)
         // A bad setting is replaced at once, so even those blocks stay finite.
         if (c.badSample == 0.0f)
         {
-            EXPECT_TRUE (allFinite (bad));
+            EXPECT_TRUE (signals::allFinite (bad));
         }
 
         // Off while poisoned, then on again: the reverb must still work and stay finite.
@@ -416,12 +397,12 @@ TEST (ReverbUnit, NonFiniteInputsNeitherCrashNorLeaveNaNBehind)
         processInBlocks (*unit, silence);
 
         snapTo (*unit, sane);
-        auto good = makeNoise (2, blockSize * 8);
+        auto good = signals::makeNoise (2, blockSize * 8);
         const juce::AudioBuffer<float> input (good);
         processInBlocks (*unit, good);
 
         juce::AudioBuffer<float> tail (good.getArrayOfWritePointers(), 2, blockSize * 4, blockSize * 4);
-        EXPECT_TRUE (allFinite (tail));
+        EXPECT_TRUE (signals::allFinite (tail));
         EXPECT_GT (signals::rms (wetOf (good, input, 0), blockSize * 4, blockSize * 4), 1.0e-3);
     }
 }
@@ -435,10 +416,10 @@ TEST (ReverbUnit, AnySampleRateGivesWorkingLines)
         for (auto type : { spring, plate })
         {
             auto unit = makeUnit ({ 0.5f, 1.0f, 1.0f, type }, sampleRate);
-            auto buffer = makeNoise (2, blockSize * 48);
+            auto buffer = signals::makeNoise (2, blockSize * 48);
             const juce::AudioBuffer<float> input (buffer);
             processInBlocks (*unit, buffer);
-            EXPECT_TRUE (allFinite (buffer));
+            EXPECT_TRUE (signals::allFinite (buffer));
             EXPECT_GT (signals::rms (wetOf (buffer, input, 0)), 1.0e-3);
         }
     }

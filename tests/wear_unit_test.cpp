@@ -25,30 +25,11 @@ namespace
         }
     }
 
-    juce::AudioBuffer<float> makeNoise (int numChannels, int numSamples, float amplitude = 0.5f)
-    {
-        juce::Random random (7);
-        juce::AudioBuffer<float> buffer (numChannels, numSamples);
-        for (int ch = 0; ch < numChannels; ++ch)
-            for (int i = 0; i < numSamples; ++i)
-                buffer.setSample (ch, i, amplitude * (random.nextFloat() * 2.0f - 1.0f));
-        return buffer;
-    }
-
     bool samplesEqual (const juce::AudioBuffer<float>& a, int channelA, const juce::AudioBuffer<float>& b, int channelB)
     {
         return a.getNumSamples() == b.getNumSamples()
             && std::equal (a.getReadPointer (channelA), a.getReadPointer (channelA) + a.getNumSamples(),
                            b.getReadPointer (channelB));
-    }
-
-    bool allFinite (const juce::AudioBuffer<float>& buffer)
-    {
-        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                if (! std::isfinite (buffer.getSample (ch, i)))
-                    return false;
-        return true;
     }
 
     /** Counts surface events louder than the threshold on either channel, each counted once
@@ -80,7 +61,7 @@ TEST (WearUnit, ZeroPassesExactlyAndKeepsTheLinesOnTheInput)
     juce::AudioBuffer<float> buffer (2, numSamples);
     for (int ch = 0; ch < 2; ++ch)
         juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), 0.5f, numSamples);
-    auto input = makeNoise (2, numSamples);
+    auto input = signals::makeNoise (2, numSamples);
     buffer.addFrom (0, 0, input, 0, 0, numSamples, 0.1f);
     buffer.addFrom (1, 0, input, 1, 0, numSamples, 0.1f);
     juce::AudioBuffer<float> expected (buffer);
@@ -105,7 +86,7 @@ TEST (WearUnit, ZeroPassesExactlyAndKeepsTheLinesOnTheInput)
 TEST (WearUnit, EveryInstanceMakesTheSameNoise)
 {
     const auto numSamples = blockSize * 40;
-    const auto input = makeNoise (2, numSamples);
+    const auto input = signals::makeNoise (2, numSamples);
 
     auto render = [&] (int numChannels, int idleBlocksFirst)
     {
@@ -229,7 +210,7 @@ TEST (WearUnit, AnyAmountOrInputKeepsTheReadInsideTheLineAndRecovers)
 
         for (auto ramped : { false, true })
         {
-            auto bad = makeNoise (2, blockSize * 4);
+            auto bad = signals::makeNoise (2, blockSize * 4);
             bad.setSample (0, 100, c.badSample == 0.0f ? bad.getSample (0, 100) : c.badSample);
             if (ramped)
                 unit->wearAmount.setTargetValue (c.wear);
@@ -238,11 +219,11 @@ TEST (WearUnit, AnyAmountOrInputKeepsTheReadInsideTheLineAndRecovers)
             processInBlocks (*unit, bad);
 
             unit->wearAmount.setCurrentAndTargetValue (0.5f);
-            auto good = makeNoise (2, blockSize * 4);
+            auto good = signals::makeNoise (2, blockSize * 4);
             processInBlocks (*unit, good);
 
             juce::AudioBuffer<float> tail (good.getArrayOfWritePointers(), 2, blockSize * 2, blockSize * 2);
-            EXPECT_TRUE (allFinite (tail)) << (ramped ? "ramped" : "snapped");
+            EXPECT_TRUE (signals::allFinite (tail)) << (ramped ? "ramped" : "snapped");
         }
     }
 }
