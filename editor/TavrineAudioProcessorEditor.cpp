@@ -76,6 +76,19 @@ namespace
 
     const juce::ModifierKeys altOnly { juce::ModifierKeys::altModifier };
 
+    /** Stores the cell, where the editor paints the switch's captions and title, and puts the
+        switch, 22 high, centred across the cell and 6 px above the middle of the part above the
+        18 px title strip at the bottom; the captions go between the switch and the strip. */
+    void placeSwitchInCell (juce::Component& switchWidget, int width, juce::Rectangle<int> cell,
+                            juce::Rectangle<float>& storedCell)
+    {
+        storedCell = cell.toFloat();
+
+        const auto cx = cell.getX() + cell.getWidth() / 2;
+        const auto cy = cell.getY() - 6 + juce::jmax (0, cell.getHeight() - 18) / 2;
+        switchWidget.setBounds (cx - width / 2, cy - 11, width, 22);
+    }
+
     /** Repaints the rectangle grown by the amount on every side, its size never below 0. */
     void repaintGrown (juce::Component& component, juce::Rectangle<int> r, int amount)
     {
@@ -551,27 +564,12 @@ void TavrineAudioProcessorEditor::placeMasterKnob (KnobControl& knob, juce::Rect
 
 TavrineAudioProcessorEditor::LayoutItem TavrineAudioProcessorEditor::placeSlideSwitch (SlideSwitchControl& control)
 {
-    return { 70.0f, [&control] (juce::Rectangle<int> cell)
-    {
-        control.cell = cell.toFloat();
-
-        // Above the bottom strip where the title is painted; the captions go between.
-        const auto cx = cell.getX() + cell.getWidth() / 2;
-        const auto cy = cell.getY() - 6 + juce::jmax (0, cell.getHeight() - 18) / 2;
-        control.button.setBounds (cx - 23, cy - 11, 46, 22);
-    } };
+    return { 70.0f, [&control] (juce::Rectangle<int> cell) { placeSwitchInCell (control.button, 46, cell, control.cell); } };
 }
 
 TavrineAudioProcessorEditor::LayoutItem TavrineAudioProcessorEditor::placeChoiceSwitch (ChoiceSwitchControl& control)
 {
-    return { 70.0f, [&control] (juce::Rectangle<int> cell)
-    {
-        control.cell = cell.toFloat();
-
-        const auto cx = cell.getX() + cell.getWidth() / 2;
-        const auto cy = cell.getY() - 6 + juce::jmax (0, cell.getHeight() - 18) / 2;
-        control.choiceSwitch.setBounds (cx - 27, cy - 11, 54, 22);
-    } };
+    return { 70.0f, [&control] (juce::Rectangle<int> cell) { placeSwitchInCell (control.choiceSwitch, 54, cell, control.cell); } };
 }
 
 TavrineAudioProcessorEditor::LayoutItem TavrineAudioProcessorEditor::placeModuleKnob (KnobControl& knob)

@@ -4,6 +4,7 @@
 #include "editor/HouseFonts.h"
 #include "tests/support/ComponentHarness.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -344,9 +345,44 @@ TEST (FuzzLookAndFeel, MetalTextureIsTheSameOnEveryConstruction)
     EXPECT_EQ (first.metalTexture.getBounds(), juce::Rectangle<int> (0, 0, 256, 512));
     EXPECT_TRUE (imagesEqual (first.metalTexture, second.metalTexture));
 
+    const juce::Colour base (0xffc6c6c3);
+
+    // Row 0 holds exactly the four streaks that the seed 62 gives, drawn in the order
+    // x, length, tone, alpha: untouched pixels keep the base, each streak starts where its
+    // x says and is cut at the right edge.
+    {
+        juce::Random random (62);
+        juce::Range<float> spans[4];
+
+        for (auto& span : spans)
+        {
+            const auto x = random.nextFloat() * 256.0f;
+            const auto length = random.nextFloat() * 220.0f + 30.0f;
+            random.nextBool();
+            random.nextFloat();
+            span = { x, x + length };
+        }
+
+        for (int x = 0; x < 256; ++x)
+        {
+            const juce::Range<float> pixel ((float) x, (float) x + 1.0f);
+            const bool touched = std::any_of (std::begin (spans), std::end (spans),
+                                              [&] (auto span) { return span.intersects (pixel); });
+            const bool insideFirst = spans[0].contains (pixel);
+
+            if (! touched)
+            {
+                EXPECT_EQ (first.metalTexture.getPixelAt (x, 0), base) << x;
+            }
+            else if (insideFirst)
+            {
+                EXPECT_NE (first.metalTexture.getPixelAt (x, 0), base) << x;
+            }
+        }
+    }
+
     // Faint scratches on a light grey plate: every row differs from the base somewhere,
     // and no pixel strays far from it.
-    const juce::Colour base (0xffc6c6c3);
     for (int y = 0; y < 512; y += 37)
     {
         bool scratched = false;
