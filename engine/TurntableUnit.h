@@ -26,9 +26,10 @@ class TurntableUnit
 public:
     TurntableUnit() = default;
 
-    /** Sets the sample rate (Hz), sizes and clears the four rings and sets the ramp and
-        smoothing coefficients. Leaves the deck state (ratios, shifter mix, engaged, motor,
-        lag and restart fade) for the processor's reset. Allocates. */
+    /** Sets the sample rate (Hz; anything but a positive number gives 44100), sizes and
+        clears the four rings and sets the ramp and smoothing coefficients. Leaves the deck
+        state (ratios, shifter mix, engaged, motor, lag and restart fade) for the processor's
+        reset. Allocates. */
     void prepare (double sampleRate);
 
     /** Processes channel 0 and, if present, channel 1 of the buffer in place over all its

@@ -339,6 +339,25 @@ TEST (TurntableUnit, UnusableRatiosNeitherEscapeTheRingsNorStickInTheState)
     }
 }
 
+TEST (TurntableUnit, AnySampleRateGivesWorkingRings)
+{
+    // The rings are sized from the rate; a nonsensical rate must not size them from garbage.
+    // Whatever the rate, the brake ring holds 2.8 s and 45 RPM plays 1.35 times faster.
+    const auto nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+
+    for (const auto sampleRate : { 8000.0, 192000.0, 0.0, -44100.0, nan, inf })
+    {
+        SCOPED_TRACE (sampleRate);
+        auto deck = makeDeck (sampleRate, 1.35f);
+        EXPECT_GE (deck->brakeSize, 2.8 * deck->rate);
+
+        const auto output = run (*deck, sine (1000.0, samples (0.7)))[0];
+        EXPECT_TRUE (std::all_of (output.begin(), output.end(), [] (float s) { return std::isfinite (s); }));
+        EXPECT_NEAR (signals::zeroCrossingFrequency (output, rate, samples (0.2), samples (0.5)), 1350.0, 13.5);
+        EXPECT_LT (signals::amplitudeAt (output, 1000.0, rate, samples (0.2), samples (0.1)), 0.01);
+    }
+}
+
 TEST (TurntableUnit, UnpreparedDeckLeavesTheAudioAlone)
 {
     TurntableUnit deck;
