@@ -16,7 +16,7 @@ public:
 
     ToneTiltUnit() = default;
 
-    /** Sizes one filter per channel of the spec, sets the coefficients for a flat response
+    /** Sizes one filter per output channel, sets the coefficients for a flat response
         and clears the filter states. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
