@@ -77,8 +77,9 @@ std::unique_ptr<juce::XmlElement> parseBlock (const void* data, int sizeInBytes)
     const auto textLength = juce::jmin (declaredLength, sizeInBytes - 8);
 
     // Not handed to the framework's own reader: it keeps malformed UTF-8 as it is, and
-    // its parser then steps past the end of the text.
-    return SafeXml::parse (bytes + 8, (size_t) textLength);
+    // its parser then steps past the end of the text. The text is UTF-8 whatever it
+    // starts with, as that reader takes it: a byte-order mark does not make it UTF-16.
+    return SafeXml::parseUtf8 (bytes + 8, (size_t) textLength);
 }
 
 void restore (juce::AudioProcessorValueTreeState& apvts, PresetManager& presets, const void* data, int sizeInBytes)

@@ -87,7 +87,8 @@ public:
     std::vector<float> snapshot;       // normalised preset-parameter values of the current preset
     int currentIndex = -1;             // -1: no entry is current
     bool currentIsFactory = true;      // finds the current entry again after a rebuild
-    bool modifiedFlag = false;         // set when the current preset's file went away
+    bool modifiedFlag = false;         // sticky mark, whatever the parameters: set by a delete or a restored
+                                       // state, cleared by a load or a save
     juce::String currentName { "Untitled" };
 
 private:

@@ -78,11 +78,17 @@ juce::String decodeText (const void* data, size_t numBytes)
         return juce::String::createStringFromData (data, (int) juce::jmin (numBytes, (size_t) std::numeric_limits<int>::max()));
 
     if (startsWith (bytes, numBytes, { 0xef, 0xbb, 0xbf }))
-    {
-        bytes += 3;
-        numBytes -= 3;
-    }
+        return decodeUtf8 (bytes + 3, numBytes - 3);
 
+    return decodeUtf8 (bytes, numBytes);
+}
+
+juce::String decodeUtf8 (const void* data, size_t numBytes)
+{
+    if (data == nullptr || numBytes == 0)
+        return {};
+
+    auto* bytes = static_cast<const juce::uint8*> (data);
     std::vector<juce::juce_wchar> codePoints;
     codePoints.reserve (numBytes + 1);
 
@@ -329,24 +335,35 @@ bool isCleanDocument (const juce::XmlElement& root)
     return true;
 }
 
+namespace
+{
+    std::unique_ptr<juce::XmlElement> parseDecoded (const juce::String& text)
+    {
+        if (text.isEmpty())
+            return {};
+
+        // The parser recurses once per level: a document nested deeply enough, which needs
+        // only a few hundred kilobytes of "<a>", exhausts the stack.
+        if (! isSafeToParse (text))
+            return {};
+
+        auto xml = juce::parseXML (text);
+
+        if (xml != nullptr && ! isCleanDocument (*xml))
+            return {};
+
+        return xml;
+    }
+}
+
 std::unique_ptr<juce::XmlElement> parse (const void* data, size_t numBytes)
 {
-    const auto text = decodeText (data, numBytes);
+    return parseDecoded (decodeText (data, numBytes));
+}
 
-    if (text.isEmpty())
-        return {};
-
-    // The parser recurses once per level: a document nested deeply enough, which needs
-    // only a few hundred kilobytes of "<a>", exhausts the stack.
-    if (! isSafeToParse (text))
-        return {};
-
-    auto xml = juce::parseXML (text);
-
-    if (xml != nullptr && ! isCleanDocument (*xml))
-        return {};
-
-    return xml;
+std::unique_ptr<juce::XmlElement> parseUtf8 (const void* data, size_t numBytes)
+{
+    return parseDecoded (decodeUtf8 (data, numBytes));
 }
 
 std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, size_t maximumBytes)

@@ -20,6 +20,12 @@ namespace SafeXml
         malformed byte replaced. Stops at the first zero byte. Any thread. */
     juce::String decodeText (const void* data, size_t numBytes);
 
+    /** Decodes numBytes as UTF-8 whatever they begin with, as the framework's state block
+        reader takes its text: a byte-order mark is no mark (a UTF-8 one stays in the text
+        as U+FEFF, which the parser refuses), every malformed byte is replaced. Stops at
+        the first zero byte. Any thread. */
+    juce::String decodeUtf8 (const void* data, size_t numBytes);
+
     /** False when the framework's parser could not read text safely: elements nested more
         than 64 levels deep (its recursion would exhaust a small stack), or a processing
         instruction after the first element has begun (it can loop forever on one). */
@@ -30,9 +36,12 @@ namespace SafeXml
         loaded), or when a character reference produced something that is no character. */
     bool isCleanDocument (const juce::XmlElement& root);
 
-    /** The document element of outside bytes, or nullptr when they are no well-formed
-        XML document by the two checks above. */
+    /** The document element of outside bytes decoded as decodeText does (so as a file is
+        read), or nullptr when they are no well-formed XML document by the two checks above. */
     std::unique_ptr<juce::XmlElement> parse (const void* data, size_t numBytes);
+
+    /** As parse, for bytes that are UTF-8 text by definition (see decodeUtf8). */
+    std::unique_ptr<juce::XmlElement> parseUtf8 (const void* data, size_t numBytes);
 
     /** The document element of a file, or nullptr when it cannot be read, holds more than
         maximumBytes, or is no XML document by the checks above. */

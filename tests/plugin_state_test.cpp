@@ -24,6 +24,23 @@ namespace
         return out.getMemoryBlock();
     }
 
+    juce::MemoryBlock makeBlockOfBytes (const juce::MemoryBlock& text)
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt ((int) PluginState::blockMagic);
+        out.writeInt ((int) text.getSize());
+        out << text;
+        out.writeByte (0);
+        return out.getMemoryBlock();
+    }
+
+    juce::MemoryBlock utf16WithByteOrderMark (const juce::String& text)
+    {
+        juce::MemoryOutputStream out;
+        out.writeText (text, true, true, nullptr);
+        return out.getMemoryBlock();
+    }
+
     juce::String stateXml (const juce::String& root, const juce::String& rootAttributes, const juce::String& params)
     {
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <" + root + " " + rootAttributes + ">" + params + "</" + root + ">";
@@ -204,6 +221,9 @@ TEST_F (PluginStateTest, BlocksThatFailTheChecksChangeNothing)
         { "attribute named twice (found by fuzzing)",
           makeBlock (stateXml ("TAVRINE", "dualFilter=\"1\"", "<PARAM id=\"volume\" value=\"-2\" value=\"9\"/>")) },
         { "not text", juce::MemoryBlock ("\x56\x43\x32\x21\x04\0\0\0\xff\xfe\xfd\xfc", 12) },
+        // The text is UTF-8 by definition: a byte-order mark is a character before the root.
+        { "UTF-8 byte-order mark", makeBlock (juce::String::charToString (0xfeff) + good) },
+        { "UTF-16 text", makeBlockOfBytes (utf16WithByteOrderMark (good)) },
     };
 
     for (const auto& c : cases)

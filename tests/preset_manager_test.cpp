@@ -312,6 +312,23 @@ TEST_F (PresetManagerTest, UserFileRootTagIsMatchedIgnoringCase)
     }
 }
 
+TEST_F (PresetManagerTest, FilesWithAByteOrderMarkLoadAsTheFrameworkReadsThem)
+{
+    const auto text = presetDocument ("WeylanPreset", "dualFilter=\"1\"", param ("volume", "4"));
+
+    struct Case { const char* what; bool asUtf16; };
+
+    for (const auto& c : { Case { "UTF-8", false }, Case { "UTF-16", true } })
+    {
+        host.setPlainValue ("volume", 0.0f);
+        presetFolder().createDirectory();
+        ASSERT_TRUE (presetFolder().getChildFile ("Marked.weylan").replaceWithText (text, c.asUtf16, true, nullptr));
+        manager.refreshList();
+        ASSERT_TRUE (manager.loadPreset (manager.findIndex ("Marked", false))) << c.what;
+        EXPECT_EQ (host.plainValue ("volume"), 4.0f) << c.what;
+    }
+}
+
 TEST_F (PresetManagerTest, UnreadableUserFilesFailAndChangeNothing)
 {
     for (const char* text : { "", "not xml at all", "<?xml version=\"1.0\"?>", "<?xml version=\"1.0\"?><WeylanPreset><PARAM",
