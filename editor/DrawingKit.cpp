@@ -131,6 +131,17 @@ void drawButtonBody (juce::Graphics& g, juce::Rectangle<float> area, bool presse
                                    face.getX() + face.getWidth() - 2.0f, face.getY() + 0.8f), 0.8f);
 }
 
+void drawEmbossedLabel (juce::Graphics& g, const juce::String& text, const juce::Font& font,
+                        juce::Rectangle<float> area, juce::uint8 inkAlpha)
+{
+    g.setFont (font);
+    g.setColour (juce::Colour (0x73ffffff));
+    g.drawText (text, area.translated (0.0f, 1.0f), juce::Justification::centredLeft, false);
+
+    g.setColour (inkColour.withAlpha (inkAlpha));
+    g.drawText (text, area, juce::Justification::centredLeft, false);
+}
+
 void drawButtonLamp (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, bool lit)
 {
     const auto x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();

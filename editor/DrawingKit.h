@@ -51,6 +51,11 @@ void drawButtonBody (juce::Graphics& g, juce::Rectangle<float> area, bool presse
 /** A round lamp, glowing when lit. */
 void drawButtonLamp (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, bool lit);
 
+/** A one-line label pressed into the panel: a faint white copy one pixel lower, then the
+    text itself in ink at the given alpha, left-aligned and vertically centred in area. */
+void drawEmbossedLabel (juce::Graphics& g, const juce::String& text, const juce::Font& font,
+                        juce::Rectangle<float> area, juce::uint8 inkAlpha);
+
 /** A slide switch: a slot with a ribbed knob whose width is ratio x the track's; position
     0 puts the knob at the left end, 1 at the right end. */
 void drawSlideSwitch (juce::Graphics& g, juce::Rectangle<float> area, float knobWidthRatio,

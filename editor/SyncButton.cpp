@@ -49,13 +49,6 @@ void SyncButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighligh
     g.setColour (juce::Colour (0x99000000));
     g.drawEllipse (bulb, 0.6f);
 
-    g.setFont (getLabelFont());
-    g.setColour (juce::Colour (0x73ffffff));
-    g.drawText (getName(), juce::Rectangle<float> (textArea.getX(), 1.0f, textArea.getWidth(), h),
-                juce::Justification::centredLeft, false);
-
     const auto alpha = on ? 255 : (shouldDrawButtonAsHighlighted ? 191 : 140);
-    g.setColour (inkColour.withAlpha ((juce::uint8) alpha));
-    g.drawText (getName(), juce::Rectangle<float> (textArea.getX(), 0.0f, textArea.getWidth(), h),
-                juce::Justification::centredLeft, false);
+    drawEmbossedLabel (g, getName(), getLabelFont(), textArea, (juce::uint8) alpha);
 }
