@@ -10,32 +10,32 @@ namespace
     // Fixed seeds: the artwork is the same in every editor and on every run.
     constexpr juce::int64 metalTextureSeed = 62;
     constexpr juce::int64 knobCapSeed = 7;
+}
 
-    juce::Image buildMetalTexture()
+juce::Image makeMetalTexture (juce::int64 seed)
+{
+    juce::Image texture (juce::Image::RGB, 256, 512, false, juce::NativeImageType());
+    juce::Graphics g (texture);
+    g.fillAll (juce::Colour (0xffc6c6c3));
+
+    juce::Random random (seed);
+
+    for (int y = 0; y < texture.getHeight(); ++y)
     {
-        juce::Image texture (juce::Image::RGB, 256, 512, false, juce::NativeImageType());
-        juce::Graphics g (texture);
-        g.fillAll (juce::Colour (0xffc6c6c3));
-
-        juce::Random random (metalTextureSeed);
-
-        for (int y = 0; y < texture.getHeight(); ++y)
+        for (int streak = 0; streak < 4; ++streak)
         {
-            for (int streak = 0; streak < 4; ++streak)
-            {
-                // Drawn in this order so the same seed always gives the same plate.
-                const auto x = random.nextFloat() * 256.0f;
-                const auto length = random.nextFloat() * 220.0f + 30.0f;
-                const auto base = random.nextBool() ? juce::Colours::white : juce::Colours::black;
-                const auto alpha = random.nextFloat() * 0.09f + 0.03f;
+            // Drawn in this order so the same seed always gives the same plate.
+            const auto x = random.nextFloat() * 256.0f;
+            const auto length = random.nextFloat() * 220.0f + 30.0f;
+            const auto base = random.nextBool() ? juce::Colours::white : juce::Colours::black;
+            const auto alpha = random.nextFloat() * 0.09f + 0.03f;
 
-                g.setColour (base.withAlpha (alpha));
-                g.drawHorizontalLine (y, x, x + length);
-            }
+            g.setColour (base.withAlpha (alpha));
+            g.drawHorizontalLine (y, x, x + length);
         }
-
-        return texture;
     }
+
+    return texture;
 }
 
 FuzzLookAndFeel::FuzzLookAndFeel()
@@ -45,7 +45,7 @@ FuzzLookAndFeel::FuzzLookAndFeel()
     setColour (juce::BubbleComponent::outlineColourId, juce::Colour (0xff9a9a9a));
     setColour (juce::TooltipWindow::textColourId, juce::Colour (0xffeeeeee));
 
-    metalTexture = buildMetalTexture();
+    metalTexture = makeMetalTexture (metalTextureSeed);
 }
 
 FuzzLookAndFeel::~FuzzLookAndFeel() = default;

@@ -4,6 +4,12 @@
 
 #include <vector>
 
+/** A brushed-metal plate, 256 x 512 RGB: 2048 faint horizontal streaks, lighter and darker,
+    on light grey, each cut at the right edge. The same seed always gives the same plate;
+    the look-and-feel builds its texture from a fixed one. */
+juce::Image makeMetalTexture (juce::int64 seed);
+
+//==============================================================================
 /*  The editor's look-and-feel: the framework's dark scheme with four colours of our own,
     the brass knobs that every rotary slider of the editor is drawn as, and the two pieces of
     generated artwork that several painters share (the brushed-metal texture and the cache

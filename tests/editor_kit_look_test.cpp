@@ -50,6 +50,26 @@ namespace
         return bestAngle;
     }
 
+    juce::Colour darkestPixel (const juce::Image& image)
+    {
+        auto darkest = juce::Colours::white;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (const auto c = image.getPixelAt (x, y); c.getAlpha() == 255 && c.getPerceivedBrightness() < darkest.getPerceivedBrightness())
+                    darkest = c;
+        return darkest;
+    }
+
+    juce::Colour brightestPixel (const juce::Image& image)
+    {
+        auto brightest = juce::Colours::black;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (const auto c = image.getPixelAt (x, y); c.getPerceivedBrightness() > brightest.getPerceivedBrightness())
+                    brightest = c;
+        return brightest;
+    }
+
     float angleDistance (float a, float b)
     {
         const auto d = std::fmod (std::abs (a - b), juce::MathConstants<float>::twoPi);
@@ -163,21 +183,32 @@ TEST (DrawingKit, DimColourKeepsHueAndAlpha)
     EXPECT_LT (grey.getRed(), 0x80);
 }
 
-TEST (DrawingKit, SteelGradientRunsAlongTheDiagonal)
+TEST (DrawingKit, SteelGradientIsLightAtTheTopLeftAndDarkAtTheBottomRight)
 {
-    const auto gradient = makeSteelGradient ({ 10.0f, 20.0f, 30.0f, 40.0f });
-
-    EXPECT_EQ (gradient.point1, juce::Point<float> (10.0f, 20.0f));
-    EXPECT_EQ (gradient.point2, juce::Point<float> (40.0f, 60.0f));
-    ASSERT_EQ (gradient.getNumColours(), 5);
-
-    const std::pair<double, juce::uint32> stops[] { { 0.0, 0xfff4f4f4 }, { 0.45, 0xffbfbfbf }, { 0.55, 0xff8a8a8a },
-                                                    { 0.8, 0xffd6d6d6 }, { 1.0, 0xff5c5c5c } };
-    for (int i = 0; i < 5; ++i)
+    // A 100-pixel square whose corner lies on a pixel centre: the pixel k steps down the
+    // diagonal sits at position k / 100 of the gradient.
+    auto image = blankImage (102, 102);
     {
-        EXPECT_NEAR (gradient.getColourPosition (i), stops[i].first, 1.0e-3);
-        EXPECT_EQ (gradient.getColour (i).getARGB(), stops[i].second);
+        juce::Graphics g (image);
+        g.setGradientFill (makeSteelGradient ({ 0.5f, 0.5f, 100.0f, 100.0f }));
+        g.fillAll();
     }
+
+    struct Case { int step; juce::uint32 expected; };
+    for (auto c : { Case { 0, 0xfff4f4f4 }, Case { 45, 0xffbfbfbf }, Case { 55, 0xff8a8a8a },
+                    Case { 80, 0xffd6d6d6 }, Case { 100, 0xff5c5c5c } })
+    {
+        const auto found = image.getPixelAt (c.step, c.step);
+        const juce::Colour expected (c.expected);
+        SCOPED_TRACE (c.step);
+        EXPECT_NEAR (found.getRed(), expected.getRed(), 2);
+        EXPECT_NEAR (found.getGreen(), expected.getGreen(), 2);
+        EXPECT_NEAR (found.getBlue(), expected.getBlue(), 2);
+    }
+
+    // Lines across the diagonal are one shade: the light falls from the upper left.
+    EXPECT_EQ (image.getPixelAt (80, 20), image.getPixelAt (20, 80));
+    EXPECT_EQ (image.getPixelAt (90, 0), image.getPixelAt (0, 90));
 }
 
 TEST (DrawingKit, SlideSwitchKnobSitsAtTheEndsWithItsRibs)
@@ -319,24 +350,60 @@ TEST (DrawingKit, EngravedTextTooWideIsSqueezedOntoOneLine)
 }
 
 //==============================================================================
-TEST (FuzzLookAndFeel, SetsTheHouseColours)
+TEST (FuzzLookAndFeel, LabelsTooltipsAndBubblesShowTheHouseColours)
 {
     FuzzLookAndFeel lf;
-    const std::pair<int, juce::uint32> colours[] {
-        { juce::Label::textColourId, 0xff141414 },
-        { juce::BubbleComponent::backgroundColourId, 0xff111111 },
-        { juce::BubbleComponent::outlineColourId, 0xff9a9a9a },
-        { juce::TooltipWindow::textColourId, 0xffeeeeee },
-    };
 
-    for (auto [id, argb] : colours)
-        EXPECT_EQ (lf.findColour (id).getARGB(), argb);
+    // Label text in ink: the solid middle of large glyphs is the ink itself.
+    {
+        juce::Label label ({}, "MIX");
+        label.setLookAndFeel (&lf);
+        label.setFont (makeFont (40.0f, "Bold"));
+        label.setSize (120, 60);
+        const auto image = label.createComponentSnapshot (label.getLocalBounds());
+        label.setLookAndFeel (nullptr);
+
+        EXPECT_EQ (darkestPixel (image), juce::Colour (0xff141414));
+    }
+
+    // Tooltip text, light on the framework's dark tooltip background.
+    {
+        auto image = blankImage (200, 40, juce::Colours::black);
+        {
+            juce::Graphics g (image);
+            lf.drawTooltip (g, "HIGH PASS", 200, 40);
+        }
+        const auto brightest = brightestPixel (image);
+        EXPECT_NEAR (brightest.getRed(), 0xee, 3);
+        EXPECT_NEAR (brightest.getGreen(), 0xee, 3);
+        EXPECT_NEAR (brightest.getBlue(), 0xee, 3);
+    }
+
+    // A value bubble: near-black body inside a grey outline.
+    {
+        struct Bubble final : public juce::BubbleComponent
+        {
+            void getContentSize (int& w, int& h) override { w = 40; h = 20; }
+            void paintContent (juce::Graphics&, int, int) override {}
+        } bubble;
+
+        bubble.setLookAndFeel (&lf);
+        auto image = blankImage (80, 50);
+        {
+            juce::Graphics g (image);
+            lf.drawBubble (g, bubble, { 40.0f, 49.0f }, { 0.0f, 0.0f, 80.0f, 40.0f });
+        }
+        bubble.setLookAndFeel (nullptr);
+
+        EXPECT_EQ (image.getPixelAt (40, 20), juce::Colour (0xff111111));
+        EXPECT_EQ (image.getPixelAt (0, 20), juce::Colour (0xff9a9a9a));
+    }
 
     juce::Slider slider;
     EXPECT_FLOAT_EQ (lf.getSliderPopupFont (slider).getHeight(), 14.0f);
 }
 
-TEST (FuzzLookAndFeel, MetalTextureIsTheSameOnEveryConstruction)
+TEST (FuzzLookAndFeel, MetalTextureIsTheSamePlateOnEveryConstruction)
 {
     FuzzLookAndFeel first, second;
 
@@ -345,55 +412,65 @@ TEST (FuzzLookAndFeel, MetalTextureIsTheSameOnEveryConstruction)
     EXPECT_EQ (first.metalTexture.getBounds(), juce::Rectangle<int> (0, 0, 256, 512));
     EXPECT_TRUE (imagesEqual (first.metalTexture, second.metalTexture));
 
+    // The plate comes from its seed alone: the same seed gives it again, another seed
+    // another plate.
+    EXPECT_TRUE (imagesEqual (first.metalTexture, makeMetalTexture (62)));
+    EXPECT_FALSE (imagesEqual (first.metalTexture, makeMetalTexture (63)));
+}
+
+TEST (FuzzLookAndFeel, MetalTextureIsFaintHorizontalStreaksOnLightGrey)
+{
+    FuzzLookAndFeel lf;
+    const auto& texture = lf.metalTexture;
     const juce::Colour base (0xffc6c6c3);
 
-    // Row 0 holds exactly the four streaks that the seed 62 gives, drawn in the order
-    // x, length, tone, alpha: untouched pixels keep the base, each streak starts where its
-    // x says and is cut at the right edge.
+    // Most of the plate shows its bare grey.
+    int bare = 0;
+    for (int y = 0; y < texture.getHeight(); ++y)
+        for (int x = 0; x < texture.getWidth(); ++x)
+            bare += texture.getPixelAt (x, y) == base ? 1 : 0;
+
+    EXPECT_GT (bare, texture.getWidth() * texture.getHeight() / 10);
+
+    for (int y = 0; y < texture.getHeight(); ++y)
     {
-        juce::Random random (62);
-        juce::Range<float> spans[4];
-
-        for (auto& span : spans)
-        {
-            const auto x = random.nextFloat() * 256.0f;
-            const auto length = random.nextFloat() * 220.0f + 30.0f;
-            random.nextBool();
-            random.nextFloat();
-            span = { x, x + length };
-        }
-
-        for (int x = 0; x < 256; ++x)
-        {
-            const juce::Range<float> pixel ((float) x, (float) x + 1.0f);
-            const bool touched = std::any_of (std::begin (spans), std::end (spans),
-                                              [&] (auto span) { return span.intersects (pixel); });
-            const bool insideFirst = spans[0].contains (pixel);
-
-            if (! touched)
-            {
-                EXPECT_EQ (first.metalTexture.getPixelAt (x, 0), base) << x;
-            }
-            else if (insideFirst)
-            {
-                EXPECT_NE (first.metalTexture.getPixelAt (x, 0), base) << x;
-            }
-        }
-    }
-
-    // Faint scratches on a light grey plate: every row differs from the base somewhere,
-    // and no pixel strays far from it.
-    for (int y = 0; y < 512; y += 37)
-    {
+        // Every row is scratched, faintly: no pixel strays far from the grey.
         bool scratched = false;
-        for (int x = 0; x < 256; ++x)
+        for (int x = 0; x < texture.getWidth(); ++x)
         {
-            const auto c = first.metalTexture.getPixelAt (x, y);
+            const auto c = texture.getPixelAt (x, y);
             scratched = scratched || c != base;
-            EXPECT_NEAR (c.getRed(), base.getRed(), 0.35 * 255);
+            EXPECT_NEAR (c.getRed(), base.getRed(), 0.35 * 255) << x << ", " << y;
         }
         EXPECT_TRUE (scratched) << y;
     }
+
+    // The scratches run across the plate: marked pixels form long runs along the rows (the
+    // streaks are 30 to 250 pixels) and short ones down the columns (rows are independent).
+    auto meanRunLength = [&] (bool alongRows)
+    {
+        const auto lines = alongRows ? texture.getHeight() : texture.getWidth();
+        const auto length = alongRows ? texture.getWidth() : texture.getHeight();
+        int marked = 0, runs = 0;
+
+        for (int line = 0; line < lines; ++line)
+        {
+            bool inRun = false;
+            for (int i = 0; i < length; ++i)
+            {
+                const auto c = alongRows ? texture.getPixelAt (i, line) : texture.getPixelAt (line, i);
+                const bool isMarked = c != base;
+                marked += isMarked ? 1 : 0;
+                runs += (isMarked && ! inRun) ? 1 : 0;
+                inRun = isMarked;
+            }
+        }
+
+        return (float) marked / (float) juce::jmax (1, runs);
+    };
+
+    EXPECT_GT (meanRunLength (true), 40.0f);
+    EXPECT_GT (meanRunLength (true), 5.0f * meanRunLength (false));
 }
 
 TEST (FuzzLookAndFeel, KnobCapsAreCachedPerSizeAndDimmedState)
