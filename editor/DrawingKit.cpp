@@ -5,8 +5,8 @@
 
 namespace
 {
-    constexpr float halfPi = 1.5707964f;
-    constexpr float pi = 3.1415927f;
+    constexpr float halfPi = juce::MathConstants<float>::halfPi;
+    constexpr float pi = juce::MathConstants<float>::pi;
 
     /** The rectangle shrunk by dx and dy on each side; sizes never go below 0. */
     juce::Rectangle<float> shrunk (juce::Rectangle<float> r, float dx, float dy)

@@ -4,8 +4,8 @@
 
 namespace
 {
-    constexpr float pi = 3.1415927f;
-    constexpr float twoPi = 6.2831855f;
+    constexpr float pi = juce::MathConstants<float>::pi;
+    constexpr float twoPi = juce::MathConstants<float>::twoPi;
 
     // Fixed seeds: the artwork is the same in every editor and on every run.
     constexpr juce::int64 metalTextureSeed = 62;

@@ -1,12 +1,15 @@
-#include "PitchFader.h"
+#include "editor/PitchFader.h"
 
-#include "DrawingKit.h"
+#include "editor/DrawingKit.h"
 
 #include <cmath>
 
 namespace
 {
     const juce::Colour printColour (0xff1c1c1c);
+
+    // The scale runs from -8 % to +8 %: each percent is a sixteenth of its height.
+    constexpr float perPercentOfScale = 1.0f / 16.0f;
 
     // Drags and wheel moves this close to 0 land on 0 exactly, so the deck can be
     // brought back to true speed by hand.
@@ -137,7 +140,7 @@ void PitchFader::paint (juce::Graphics& g)
 
     for (int v = -8; v <= 8; v += 2)
     {
-        const auto y = yMin + (float) (v + 8) * (yMax - yMin) * 0.0625f;
+        const auto y = yMin + (float) (v + 8) * (yMax - yMin) * perPercentOfScale;
         const auto major = v == -8 || v == 0 || v == 8;
         const auto length = major ? 7.0f : 4.0f;
 

@@ -1,6 +1,6 @@
-#include "PresetPlaque.h"
+#include "editor/PresetPlaque.h"
 
-#include "DrawingKit.h"
+#include "editor/DrawingKit.h"
 #include "engine/PresetManager.h"
 #include "platform/PresetFiles.h"
 

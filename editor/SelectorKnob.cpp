@@ -4,7 +4,7 @@
 
 namespace
 {
-    constexpr float degreesToRadians = 0.017453292f;
+    constexpr float degreesToRadians = juce::MathConstants<float>::pi / 180.0f;
     constexpr float pixelsPerDragStep = 18.0f;
 }
 

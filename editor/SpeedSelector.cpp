@@ -1,6 +1,6 @@
-#include "SpeedSelector.h"
+#include "editor/SpeedSelector.h"
 
-#include "DrawingKit.h"
+#include "editor/DrawingKit.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
-#include "StartStopButton.h"
+#include "editor/StartStopButton.h"
 
-#include "DrawingKit.h"
+#include "editor/DrawingKit.h"
 
 StartStopButton::StartStopButton (juce::RangedAudioParameter& bypassParameter)
     : attachment (bypassParameter, [this] (float value) { bypassChanged (value); }, nullptr)

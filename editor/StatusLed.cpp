@@ -1,6 +1,6 @@
-#include "StatusLed.h"
+#include "editor/StatusLed.h"
 
-#include "DrawingKit.h"
+#include "editor/DrawingKit.h"
 
 StatusLed::StatusLed (const std::atomic<float>* rawBypassValue)
     : rawBypass (rawBypassValue),

@@ -1,6 +1,6 @@
-#include "Turntable.h"
+#include "editor/Turntable.h"
 
-#include "DrawingKit.h"
+#include "editor/DrawingKit.h"
 
 #include <cmath>
 
@@ -8,8 +8,11 @@ namespace
 {
     constexpr float twoPi = juce::MathConstants<float>::twoPi;
 
+    // 33 1/3 in single precision; the record speeds are given relative to it.
+    constexpr float rpmAt33 = 100.0f / 3.0f;
+
     // 33 1/3 rpm in radians per second: the label's turning rate at speed factor 1.
-    constexpr float radiansPerSecondAt33 = 3.4906585f;
+    constexpr float radiansPerSecondAt33 = twoPi * rpmAt33 / 60.0f;
 
     constexpr float armTimeConstant = 0.11f;
     constexpr float speedTimeConstant = 0.12f;
@@ -159,9 +162,7 @@ void Turntable::resized()
 
 float Turntable::getSpeedFactor() const
 {
-    // 45 and 78 divided by the single-precision 33 1/3.
-    static constexpr float thirtyThree = 100.0f / 3.0f;
-    static constexpr float ratios[] = { 1.0f, 45.0f / thirtyThree, 78.0f / thirtyThree };
+    static constexpr float ratios[] = { 1.0f, 45.0f / rpmAt33, 78.0f / rpmAt33 };
 
     const auto index = juce::jlimit (0, 2, juce::roundToInt (rpmValue->load()));
     return (1.0f + pitchValue->load() * 0.01f) * ratios[index];

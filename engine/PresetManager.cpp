@@ -2,7 +2,7 @@
 #include "ParameterIDs.h"
 
 #include "SafeXml.h"
-#include "../platform/PresetFiles.h"
+#include "platform/PresetFiles.h"
 
 #include <cmath>
 

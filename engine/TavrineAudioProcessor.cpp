@@ -6,9 +6,11 @@
 
 namespace
 {
-    // Speed ratios of 33 1/3, 45 and 78 RPM relative to 33 1/3. The last is one float step
-    // above the float nearest 2.34, the ratio the deck has always used.
-    constexpr float recordSpeedRatios[] = { 1.0f, 1.35f, 2.3400002f };
+    // Speed ratios of 33 1/3, 45 and 78 RPM relative to 33 1/3 in single precision (100 / 3
+    // as a float): the last comes out one float step above the float nearest 2.34.
+    constexpr float rpmAt33 = 100.0f / 3.0f;
+    constexpr float recordSpeedRatios[] = { 1.0f, 45.0f / rpmAt33, 78.0f / rpmAt33 };
+    static_assert (recordSpeedRatios[1] == 1.35f && recordSpeedRatios[2] == 2.3400002f);
 
     // A pitch shift this small is inaudible, so a reset leaves the shifter out of the path.
     constexpr float shifterThreshold = 0.0005f;

@@ -9,6 +9,10 @@ namespace
     // back into (0, window], so even a wild ratio cannot send a head off its ring.
     constexpr float maxHeadStep = 63.0f;
 
+    // The brake ring holds at least 2.8 s of audio, the longest a stopping record lags
+    // behind; the factor is one float step above the float nearest 2.8.
+    constexpr float brakeRingSeconds = 2.8000002f;
+
     /** The ratio the heads may follow: a non-finite request keeps the present ratio, a
         finite one is limited so the heads' step stays below the shortest window. */
     float usableRatio (float requested, float fallback) noexcept
@@ -28,7 +32,7 @@ void TurntableUnit::prepare (double sampleRate)
 
     window = std::max (rate * 0.06f, 64.0f);
     pitchSize = juce::nextPowerOfTwo ((int) window + 16);
-    brakeSize = juce::nextPowerOfTwo ((int) (rate * 2.8000002f));
+    brakeSize = juce::nextPowerOfTwo ((int) (rate * brakeRingSeconds));
 
     for (auto& ring : pitchBuffers)
         ring.assign ((size_t) pitchSize, 0.0f);
@@ -121,7 +125,7 @@ void TurntableUnit::process (juce::AudioBuffer<float>& buffer) noexcept
             if (offsetB > window)
                 offsetB -= window;
 
-            const auto s = std::sin (readOffset * 3.1415927f / window);
+            const auto s = std::sin (readOffset * juce::MathConstants<float>::pi / window);
             gainA = s * s;
             gainB = 1.0f - gainA;
         }
