@@ -3,6 +3,7 @@
 #include "engine/TavrineAudioProcessor.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace
 {
@@ -21,19 +22,32 @@ namespace
     {
         const char* parameterID;
         const char* caption;
+        const char* tooltip = nullptr;
     };
 
     // Knobs 3 and 6 start on their free-running parameters; the sync buttons' first report
     // moves them onto the note divisions when sync is on.
     const KnobBinding moduleKnobBindings[] {
-        { ParamIDs::fuzz, "Fuzz" },             { ParamIDs::fuzzTone, "Tone" },       { ParamIDs::fuzzBlend, "Blend" },
-        { ParamIDs::tremRate, "Rate" },         { ParamIDs::tremDepth, "Depth" },     { ParamIDs::tremStereo, "Stereo" },
-        { ParamIDs::echoTime, "Time" },         { ParamIDs::echoRepeats, "Repeats" }, { ParamIDs::echoMix, "Mix" },
-        { ParamIDs::verbDecay, "Decay" },       { ParamIDs::verbTone, "Tone" },       { ParamIDs::verbMix, "Mix" },
+        { ParamIDs::fuzz, "Fuzz" },
+        { ParamIDs::fuzzTone, "Tone", "Fuzz Tone: dark and woolly to bright and fizzy (fuzz only, not the clean blend)" },
+        { ParamIDs::fuzzBlend, "Blend" },
+        { ParamIDs::tremRate, "Rate" },
+        { ParamIDs::tremDepth, "Depth" },
+        { ParamIDs::tremStereo, "Stereo", "Tremolo Stereo: 0% pulses both sides together; 100% pans left to right" },
+        { ParamIDs::echoTime, "Time" },
+        { ParamIDs::echoRepeats, "Repeats" },
+        { ParamIDs::echoMix, "Mix" },
+        { ParamIDs::verbDecay, "Decay" },
+        { ParamIDs::verbTone, "Tone", "Reverb Tone: darkens or brightens the reverb tail" },
+        { ParamIDs::verbMix, "Mix" },
     };
 
     const KnobBinding masterKnobBindings[] {
-        { ParamIDs::highPass, "High Pass" }, { ParamIDs::lowPass, "Low Pass" }, { ParamIDs::tone, "Tone" }, { ParamIDs::wear, "Wear" }, { ParamIDs::volume, "Volume" },
+        { ParamIDs::highPass, "High Pass", "High Pass: turn up to thin out the low end (fully down = off)" },
+        { ParamIDs::lowPass, "Low Pass", "Low Pass: turn down to roll off the highs (fully up = off)" },
+        { ParamIDs::tone, "Tone" },
+        { ParamIDs::wear, "Wear", "Ages the sound like an old record: narrower bandwidth, wow, flutter and surface crackle" },
+        { ParamIDs::volume, "Volume" },
     };
 
     struct SelectorBinding
@@ -109,12 +123,21 @@ TavrineAudioProcessorEditor::TavrineAudioProcessorEditor (TavrineAudioProcessor&
 {
     setLookAndFeel (&lookAndFeel);
 
-    for (size_t i = 0; i < moduleKnobs.size(); ++i)
-        setUpKnob (moduleKnobs[i], moduleKnobBindings[i].parameterID, moduleKnobBindings[i].caption, 12.0f);
+    auto setUpKnobs = [this] (auto& knobs, const auto& bindings, float labelFontHeight)
+    {
+        static_assert (std::extent_v<std::remove_reference_t<decltype (bindings)>>
+                       == std::tuple_size_v<std::remove_reference_t<decltype (knobs)>>);
 
-    moduleKnobs[1].slider.setTooltip ("Fuzz Tone: dark and woolly to bright and fizzy (fuzz only, not the clean blend)");
-    moduleKnobs[5].slider.setTooltip ("Tremolo Stereo: 0% pulses both sides together; 100% pans left to right");
-    moduleKnobs[10].slider.setTooltip ("Reverb Tone: darkens or brightens the reverb tail");
+        for (size_t i = 0; i < knobs.size(); ++i)
+        {
+            setUpKnob (knobs[i], bindings[i].parameterID, bindings[i].caption, labelFontHeight);
+
+            if (bindings[i].tooltip != nullptr)
+                knobs[i].slider.setTooltip (bindings[i].tooltip);
+        }
+    };
+
+    setUpKnobs (moduleKnobs, moduleKnobBindings, 12.0f);
 
     for (size_t i = 0; i < selectors.size(); ++i)
         setUpSelector (selectors[i], selectorBindings[i].parameterID, selectorBindings[i].caption,
@@ -165,16 +188,7 @@ TavrineAudioProcessorEditor::TavrineAudioProcessorEditor (TavrineAudioProcessor&
     reverbMembers.insert (reverbMembers.end(), { &slideSwitches[2].button, &selectors[3].knob });
     setUpModule (modules[3], ParamIDs::verbOn, "REVERB", reverbColour, std::move (reverbMembers));
 
-    for (size_t i = 0; i < 2; ++i)
-        setUpKnob (masterKnobs[i], masterKnobBindings[i].parameterID, masterKnobBindings[i].caption, 14.0f);
-
-    masterKnobs[0].slider.setTooltip ("High Pass: turn up to thin out the low end (fully down = off)");
-    masterKnobs[1].slider.setTooltip ("Low Pass: turn down to roll off the highs (fully up = off)");
-
-    for (size_t i = 2; i < masterKnobs.size(); ++i)
-        setUpKnob (masterKnobs[i], masterKnobBindings[i].parameterID, masterKnobBindings[i].caption, 14.0f);
-
-    masterKnobs[3].slider.setTooltip ("Ages the sound like an old record: narrower bandwidth, wow, flutter and surface crackle");
+    setUpKnobs (masterKnobs, masterKnobBindings, 14.0f);
 
     // Added last, so the status lamp and the pitch fader lie above the turntable.
     addAndMakeVisible (turntable);

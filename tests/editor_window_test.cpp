@@ -168,21 +168,36 @@ TEST_F (EditorWindow, RendersTheWindowNewAndWithTheDeckStopped)
 // Every knob follows its parameter, and turning the knob moves the parameter.
 TEST_F (EditorWindow, KnobsAreBoundToTheirParametersBothWays)
 {
-    struct Case { KnobControl& knob; const char* id; };
+    // The tooltip column holds how a knob's tooltip starts; knobs without one have none.
+    struct Case { KnobControl& knob; const char* id; const char* tooltip = ""; };
     auto& e = *editor;
     const Case cases[] {
-        { e.moduleKnobs[0], ParamIDs::fuzz },         { e.moduleKnobs[1], ParamIDs::fuzzTone },    { e.moduleKnobs[2], ParamIDs::fuzzBlend },
-        { e.moduleKnobs[3], ParamIDs::tremRate },     { e.moduleKnobs[4], ParamIDs::tremDepth },   { e.moduleKnobs[5], ParamIDs::tremStereo },
-        { e.moduleKnobs[6], ParamIDs::echoTime },     { e.moduleKnobs[7], ParamIDs::echoRepeats }, { e.moduleKnobs[8], ParamIDs::echoMix },
-        { e.moduleKnobs[9], ParamIDs::verbDecay },    { e.moduleKnobs[10], ParamIDs::verbTone },   { e.moduleKnobs[11], ParamIDs::verbMix },
-        { e.masterKnobs[0], ParamIDs::highPass },     { e.masterKnobs[1], ParamIDs::lowPass },     { e.masterKnobs[2], ParamIDs::tone },
-        { e.masterKnobs[3], ParamIDs::wear },         { e.masterKnobs[4], ParamIDs::volume },
+        { e.moduleKnobs[0], ParamIDs::fuzz },
+        { e.moduleKnobs[1], ParamIDs::fuzzTone, "Fuzz Tone: dark and woolly" },
+        { e.moduleKnobs[2], ParamIDs::fuzzBlend },
+        { e.moduleKnobs[3], ParamIDs::tremRate },
+        { e.moduleKnobs[4], ParamIDs::tremDepth },
+        { e.moduleKnobs[5], ParamIDs::tremStereo, "Tremolo Stereo: 0% pulses" },
+        { e.moduleKnobs[6], ParamIDs::echoTime },
+        { e.moduleKnobs[7], ParamIDs::echoRepeats },
+        { e.moduleKnobs[8], ParamIDs::echoMix },
+        { e.moduleKnobs[9], ParamIDs::verbDecay },
+        { e.moduleKnobs[10], ParamIDs::verbTone, "Reverb Tone: darkens" },
+        { e.moduleKnobs[11], ParamIDs::verbMix },
+        { e.masterKnobs[0], ParamIDs::highPass, "High Pass: turn up" },
+        { e.masterKnobs[1], ParamIDs::lowPass, "Low Pass: turn down" },
+        { e.masterKnobs[2], ParamIDs::tone },
+        { e.masterKnobs[3], ParamIDs::wear, "Ages the sound like an old record" },
+        { e.masterKnobs[4], ParamIDs::volume },
     };
 
     for (const auto& c : cases)
     {
         auto& p = parameter (processor, c.id);
         auto& slider = c.knob.slider;
+
+        EXPECT_TRUE (slider.getTooltip().startsWith (c.tooltip)) << c.id << ": " << slider.getTooltip();
+        EXPECT_EQ (slider.getTooltip().isEmpty(), juce::String (c.tooltip).isEmpty()) << c.id;
 
         p.setValueNotifyingHost (0.3f);
         EXPECT_NEAR (slider.getValue(), p.convertFrom0to1 (0.3f), 1.0e-3 * (slider.getMaximum() - slider.getMinimum())) << c.id;
