@@ -22,6 +22,7 @@
 #include "engine/TurntableUnit.h"
 #include "engine/WearUnit.h"
 #include "support/ProcessorHarness.h"
+#include "support/RunningDeck.h"
 #include "support/Signals.h"
 
 #include <cmath>
@@ -246,16 +247,7 @@ namespace
     {
         return [=] (juce::AudioBuffer<float>& buffer, int blockSize)
         {
-            auto unit = std::make_unique<TurntableUnit>();
-            unit->prepare (rate);
-            const auto ratio = (pitchPercent * 0.01f + 1.0f) * speedRatio;
-            unit->targetRatio = ratio;
-            unit->currentRatio = ratio;
-            unit->shifterMix = std::abs (ratio - 1.0f) > 0.0005f ? 1.0f : 0.0f;
-            unit->engaged = true;
-            unit->motorSpeed = 1.0f;
-            unit->brakeLag = 0.0;
-            unit->restartFade = 0.0f;
+            auto unit = makeRunningDeck (rate, (pitchPercent * 0.01f + 1.0f) * speedRatio);
 
             forEachBlock (buffer, blockSize, [&] (juce::AudioBuffer<float>& view, int start)
             {
