@@ -8,9 +8,14 @@
 #include "editor/SyncButton.h"
 #include "tests/support/ComponentHarness.h"
 #include "tests/support/HostedWidget.h"
+#include "tests/support/ReferenceImages.h"
 
-// Writes pictures of the kit's artwork and the widgets in their states into the build
-// folder (build/renders), so a person can look at them; each picture must hold ink.
+// Renders the kit's artwork and the widgets in their states and compares each picture with
+// its stored reference in tests/data/renders, within a small tolerance (see
+// ReferenceImages.h). After a deliberate change of the artwork, write new references with
+//     TAVRINE_WRITE_REFERENCES=1 xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/TavrineTests --gtest_filter='EditorKitRenders.*'
+// and look at them before committing (tests/data/README.md). Every render is also written to
+// build/renders.
 namespace
 {
     struct Sheet
@@ -23,7 +28,7 @@ namespace
         void save (const juce::String& name)
         {
             EXPECT_GT (countInkPixels (image, juce::Colour (0xffc6c6c3)), 100) << name;
-            EXPECT_TRUE (writeRender (image, name).existsAsFile()) << name;
+            referenceImages::expectMatches (image, name);
         }
 
         // Places a picture of the widget (on the sheet's plate colour) at the given point.
@@ -91,8 +96,10 @@ TEST (EditorKitRenders, DrawingKit)
     g.drawText ("Bold Italic", 390, 250, 120, 20, juce::Justification::centredLeft);
 
     sheet.save ("drawing-kit");
-    EXPECT_TRUE (writeRender (lf.metalTexture, "metal-texture").existsAsFile());
-    EXPECT_TRUE (writeRender (lf.getKnobCapImage (67, false), "knob-cap").existsAsFile());
+
+    // The texture is all streaks from one fixed seed: its reference holds each of them.
+    referenceImages::expectMatches (lf.metalTexture, "metal-texture");
+    referenceImages::expectMatches (lf.getKnobCapImage (67, false), "knob-cap");
 }
 
 TEST (EditorKitRenders, SwitchesAndButtons)
