@@ -50,24 +50,22 @@ namespace
         return bestAngle;
     }
 
-    juce::Colour darkestPixel (const juce::Image& image)
+    /** The opaque pixel with the lowest (darkest) or highest perceived brightness. */
+    juce::Colour extremePixel (const juce::Image& image, bool darkest)
     {
-        auto darkest = juce::Colours::white;
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-                if (const auto c = image.getPixelAt (x, y); c.getAlpha() == 255 && c.getPerceivedBrightness() < darkest.getPerceivedBrightness())
-                    darkest = c;
-        return darkest;
-    }
+        juce::Colour found;
+        float best = darkest ? 2.0f : -1.0f;
 
-    juce::Colour brightestPixel (const juce::Image& image)
-    {
-        auto brightest = juce::Colours::black;
         for (int y = 0; y < image.getHeight(); ++y)
             for (int x = 0; x < image.getWidth(); ++x)
-                if (const auto c = image.getPixelAt (x, y); c.getPerceivedBrightness() > brightest.getPerceivedBrightness())
-                    brightest = c;
-        return brightest;
+                if (const auto c = image.getPixelAt (x, y); c.getAlpha() == 255)
+                    if (const auto level = c.getPerceivedBrightness(); darkest ? level < best : level > best)
+                    {
+                        best = level;
+                        found = c;
+                    }
+
+        return found;
     }
 
     float angleDistance (float a, float b)
@@ -388,7 +386,7 @@ TEST (FuzzLookAndFeel, LabelsTooltipsAndBubblesShowTheHouseColours)
         const auto image = label.createComponentSnapshot (label.getLocalBounds());
         label.setLookAndFeel (nullptr);
 
-        EXPECT_EQ (darkestPixel (image), juce::Colour (0xff141414));
+        EXPECT_EQ (extremePixel (image, true), juce::Colour (0xff141414));
     }
 
     // Tooltip text, light on the framework's dark tooltip background.
@@ -398,7 +396,7 @@ TEST (FuzzLookAndFeel, LabelsTooltipsAndBubblesShowTheHouseColours)
             juce::Graphics g (image);
             lf.drawTooltip (g, "HIGH PASS", 200, 40);
         }
-        const auto brightest = brightestPixel (image);
+        const auto brightest = extremePixel (image, false);
         EXPECT_NEAR (brightest.getRed(), 0xee, 3);
         EXPECT_NEAR (brightest.getGreen(), 0xee, 3);
         EXPECT_NEAR (brightest.getBlue(), 0xee, 3);
