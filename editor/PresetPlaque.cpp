@@ -343,6 +343,14 @@ void PresetPlaque::showSaveDialog()
     window->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
 
+    // The window hands the keyboard focus to the first of its children in focus order,
+    // both when it enters its modal state and whenever its peer gains the focus later (as
+    // under a window manager that maps it after the request). Its buttons carry focus
+    // order 1 and the field none, so the focus went to "Save": typing did nothing and
+    // Return saved whatever the field held. At the same order the field, above the
+    // buttons, comes first.
+    window->getTextEditor ("name")->setExplicitFocusOrder (1);
+
     // The modal manager deletes the window after the callback, so the text is read inside it.
     juce::Component::SafePointer<PresetPlaque> safeThis (this);
     juce::Component::SafePointer<juce::AlertWindow> safeWindow (window);

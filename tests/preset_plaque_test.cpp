@@ -7,6 +7,7 @@
 #include "tests/support/ComponentHarness.h"
 #include "tests/support/ParameterTreeHost.h"
 #include "tests/support/TemporaryHome.h"
+#include "tests/support/VirtualDisplay.h"
 
 namespace
 {
@@ -307,6 +308,36 @@ TEST_F (PresetPlaqueTest, SaveDialogSavesUnderTheTypedNameAndReportsFailure)
         << warning->getDescription();
     EXPECT_EQ (manager.getCurrentDisplayName(), "AB C") << "the failure changes nothing";
     answer ("Save Preset", "OK");
+}
+
+// Typed on the keyboard, not clicked: the name field holds the focus as soon as the dialog
+// shows, with an empty field or one that offers the current user preset's name.
+TEST_F (PresetPlaqueTest, SaveDialogTakesTypingWithoutAClick)
+{
+    for (const bool userPresetCurrent : { false, true })
+    {
+        SCOPED_TRACE (userPresetCurrent ? "user preset current" : "factory preset current");
+
+        if (userPresetCurrent)
+            saveUserPresets ({ "Old Tone" });
+
+        plaque->menuItemChosen (PresetPlaque::saveCommandId);
+        auto* dialog = findAlert ("Save Preset");
+        ASSERT_NE (dialog, nullptr);
+        juce::Component::SafePointer<juce::AlertWindow> shown (dialog);
+        harness->pump (20);
+
+        ASSERT_TRUE (typeIntoFocusedWindow ("My Tone\n")) << "no window has the keyboard focus";
+        EXPECT_TRUE (harness->pumpUntil ([&] { return userFile ("My Tone").existsAsFile(); }))
+            << (shown != nullptr ? "still typed: \"" + shown->getTextEditorContents ("name") + "\"" : juce::String ("dialog gone"));
+        EXPECT_TRUE (harness->pumpUntil ([&] { return shown == nullptr; }));
+        EXPECT_EQ (manager.getCurrentDisplayName(), "My Tone");
+        EXPECT_EQ (findAlert ("Save Preset"), nullptr) << "no failure reported";
+
+        ASSERT_TRUE (userFile ("My Tone").deleteFile());
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        harness->pump (20);
+    }
 }
 
 TEST_F (PresetPlaqueTest, DeleteQuestionPromisesTheTrashOnlyWhereThereIsOne)
