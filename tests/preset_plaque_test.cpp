@@ -149,12 +149,12 @@ TEST_F (PresetPlaqueTest, ModifiedLampFollowsTheParametersWithinAPoll)
     EXPECT_EQ (countLampPixels (clean), 0);
 
     const auto changedAt = juce::Time::getMillisecondCounterHiRes();
-    host.setPlainValue ("echoMix", 0.9f);
+    host.setPlainValue (ParamIDs::echoMix, 0.9f);
     ASSERT_TRUE (harness->pumpUntil ([&] { return countLampPixels (harness->render()) > 0; }, 1000));
     EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - changedAt, pollMs + 200.0) << "one poll, plus scheduling";
     writeRender (harness->render(), "preset_plaque_modified");
 
-    host.setPlainValue ("echoMix", host.parameter ("echoMix").convertFrom0to1 (host.parameter ("echoMix").getDefaultValue()));
+    host.setPlainValue (ParamIDs::echoMix, host.parameter (ParamIDs::echoMix).convertFrom0to1 (host.parameter (ParamIDs::echoMix).getDefaultValue()));
     ASSERT_TRUE (harness->pumpUntil ([&] { return countLampPixels (harness->render()) == 0; }, 1000));
     EXPECT_TRUE (imagesEqual (clean, harness->render()));
 }

@@ -11,19 +11,19 @@ namespace
     struct TurntableRig
     {
         explicit TurntableRig (float bypassValue)
-            : bypassAtStart ((host.setPlainValue ("bypass", bypassValue), bypassValue))
+            : bypassAtStart ((host.setPlainValue (ParamIDs::bypass, bypassValue), bypassValue))
         {
         }
 
         ParameterTreeHost host;
         float bypassAtStart;    // set before the turntable exists, as when an editor opens
-        Turntable turntable { host.parameter ("bypass"),
-                              host.apvts.getRawParameterValue ("ttRpm"),
-                              host.apvts.getRawParameterValue ("ttPitch") };
+        Turntable turntable { host.parameter (ParamIDs::bypass),
+                              host.apvts.getRawParameterValue (ParamIDs::ttRpm),
+                              host.apvts.getRawParameterValue (ParamIDs::ttPitch) };
         Backdrop backdrop { turntable };
         ComponentHarness harness { backdrop, 396, 444 };
 
-        float bypass() const { return host.plainValue ("bypass"); }
+        float bypass() const { return host.plainValue (ParamIDs::bypass); }
     };
 
     constexpr int stopWaitMs = 4000;
@@ -57,7 +57,7 @@ TEST (Turntable, OnlyTheTonearmTogglesTheDeck)
     for (const auto& c : cases)
     {
         TurntableRig rig (0.0f);
-        ParameterLog log (rig.host.parameter ("bypass"));
+        ParameterLog log (rig.host.parameter (ParamIDs::bypass));
 
         rig.harness.click (c.point);
 
@@ -69,7 +69,7 @@ TEST (Turntable, OnlyTheTonearmTogglesTheDeck)
 TEST (Turntable, SecondClickStartsTheDeckAgainAsOneGesture)
 {
     TurntableRig rig (0.0f);
-    ParameterLog log (rig.host.parameter ("bypass"));
+    ParameterLog log (rig.host.parameter (ParamIDs::bypass));
 
     rig.harness.click (rig.turntable.armPivot);
     rig.harness.pump (50);
@@ -93,7 +93,7 @@ TEST (Turntable, AnimatesWhileTheDeckTurnsAndStopsOnceItHasComeToRest)
     EXPECT_FALSE (imagesEqual (spinning, rig.harness.render()));
 
     const auto stoppedAt = juce::Time::getMillisecondCounterHiRes();
-    rig.host.setPlainValue ("bypass", 1.0f);
+    rig.host.setPlainValue (ParamIDs::bypass, 1.0f);
 
     ASSERT_TRUE (rig.harness.pumpUntil ([&] { return ! rig.turntable.isTimerRunning(); }, stopWaitMs));
 
@@ -116,7 +116,7 @@ TEST (Turntable, DeckStoppedBeforeLayoutShowsTheArmAtRestWithoutAnimating)
 
     // The arm lies on its rest, off the record, so the point that is on the arm of a
     // running deck is not on it now.
-    ParameterLog log (stopped.host.parameter ("bypass"));
+    ParameterLog log (stopped.host.parameter (ParamIDs::bypass));
     stopped.harness.click ({ 306.0f, 130.0f });
     EXPECT_EQ (log.text, "");
 }
