@@ -340,6 +340,51 @@ TEST_F (PresetPlaqueTest, SaveDialogTakesTypingWithoutAClick)
     }
 }
 
+// The alerts open centred on the plaque; with the plaque at any edge of the screen, even
+// partly beyond it, each stays within the display's work area.
+TEST_F (PresetPlaqueTest, AlertsStayWithinTheWorkAreaNearTheScreensEdges)
+{
+    saveUserPresets ({ "Edge" });
+    const auto workArea = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    const auto centre = workArea.getCentre();
+
+    struct Case { const char* edge; juce::Point<int> plaqueCentre; };
+    const Case cases[] {
+        { "left",   { workArea.getX() + 20,      centre.y } },
+        { "right",  { workArea.getRight() - 20,  centre.y } },
+        { "top",    { centre.x,                  workArea.getY() + 10 } },
+        { "bottom", { centre.x,                  workArea.getBottom() - 10 } },
+        { "top-left corner, half beyond it", { workArea.getX() - 50, workArea.getY() - 10 } },
+    };
+
+    const auto expectWithinWorkArea = [&] (const juce::String& title)
+    {
+        auto* window = findAlert (title);
+        ASSERT_NE (window, nullptr) << title;
+        EXPECT_TRUE (workArea.contains (window->getScreenBounds()))
+            << title << " at " << window->getScreenBounds().toString() << " in " << workArea.toString();
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.edge);
+        plaque->setTopLeftPosition (c.plaqueCentre - plaque->getLocalBounds().getCentre());
+        harness->pump (20);
+
+        plaque->menuItemChosen (PresetPlaque::saveCommandId);
+        expectWithinWorkArea ("Save Preset");
+        answer ("Save Preset", "Cancel");
+
+        plaque->saveDialogFinished (1, "   ");
+        expectWithinWorkArea ("Save Preset");
+        answer ("Save Preset", "OK");
+
+        plaque->menuItemChosen (PresetPlaque::deleteCommandId);
+        expectWithinWorkArea ("Delete Preset");
+        answer ("Delete Preset", "Cancel");
+    }
+}
+
 TEST_F (PresetPlaqueTest, DeleteQuestionPromisesTheTrashOnlyWhereThereIsOne)
 {
     struct Case { bool trashExists; const char* question; bool fileInTrash; };
