@@ -101,8 +101,9 @@ int PresetPlaque::listIndexForMenuId (int menuId) noexcept
 }
 
 //==============================================================================
-PresetPlaque::PresetPlaque (PresetManager& manager)
-    : presetManager (manager)
+PresetPlaque::PresetPlaque (PresetManager& manager, EditorClock& clockToRunOn)
+    : presetManager (manager),
+      clock (clockToRunOn)
 {
     setTitle ("Presets");
 
@@ -122,12 +123,12 @@ PresetPlaque::PresetPlaque (PresetManager& manager)
     setTooltip ("Click for the preset list, Save and Delete");
 
     refresh();
-    startTimer (pollIntervalMs);
+    clock.startTimer (*this, pollIntervalMs);
 }
 
 PresetPlaque::~PresetPlaque()
 {
-    stopTimer();
+    clock.stopTimer (*this);
 }
 
 //==============================================================================

@@ -5,6 +5,7 @@
 #include "editor/PresetPlaque.h"
 #include "engine/PresetManager.h"
 #include "tests/support/ComponentHarness.h"
+#include "tests/support/ManualClock.h"
 #include "tests/support/ParameterTreeHost.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/VirtualDisplay.h"
@@ -118,7 +119,8 @@ protected:
     TemporaryHome home;
     ParameterTreeHost host;
     PresetManager manager { host.apvts };
-    std::unique_ptr<PresetPlaque> plaque = std::make_unique<PresetPlaque> (manager);
+    ManualClock clock;      // the plaque polls the manager only when the test advances it
+    std::unique_ptr<PresetPlaque> plaque = std::make_unique<PresetPlaque> (manager, clock);
     std::unique_ptr<ComponentHarness> harness = std::make_unique<ComponentHarness> (*plaque, 214, 50);
 };
 
@@ -148,14 +150,14 @@ TEST_F (PresetPlaqueTest, ModifiedLampFollowsTheParametersWithinAPoll)
     const auto clean = harness->render();
     EXPECT_EQ (countLampPixels (clean), 0);
 
-    const auto changedAt = juce::Time::getMillisecondCounterHiRes();
     host.setPlainValue (ParamIDs::echoMix, 0.9f);
-    ASSERT_TRUE (harness->pumpUntil ([&] { return countLampPixels (harness->render()) > 0; }, 1000));
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - changedAt, pollMs + 200.0) << "one poll, plus scheduling";
+    clock.advance (pollMs);
+    ASSERT_GT (countLampPixels (harness->render()), 0) << "lit after one poll";
     writeRender (harness->render(), "preset_plaque_modified");
 
     host.setPlainValue (ParamIDs::echoMix, host.parameter (ParamIDs::echoMix).convertFrom0to1 (host.parameter (ParamIDs::echoMix).getDefaultValue()));
-    ASSERT_TRUE (harness->pumpUntil ([&] { return countLampPixels (harness->render()) == 0; }, 1000));
+    clock.advance (pollMs);
+    ASSERT_EQ (countLampPixels (harness->render()), 0) << "out after the next poll";
     EXPECT_TRUE (imagesEqual (clean, harness->render()));
 }
 
