@@ -109,15 +109,15 @@ TEST (OutsideXml, DocumentsReadAsTheyAlwaysHave)
         { "<a <?p?> b=\"1\"/>", "refused", "refused" },
         { deep65, "refused", "refused" },
 
-        // Malformed text that the framework's own parser guesses at.
-        { "<a", "<a/>", "<a/>" },
-        { "<a><b></c></a>", "<a><b/></a>", "<a><b/></a>" },
-        { "<a b=c/>", "<a/>", "<a/>" },
-        { "<a>&foo;</a>", "<a>foo</a>", "<a>foo</a>" },
-        { "<!DOCTYPE a [<!ENTITY e \"v\">]><a>&e;</a>", "<a>v</a>", "<a>v</a>" },
-        { "<a>x & y</a>", "refused", "refused" },
-        { "<a>t<?p?>t</a>", "refused", "refused" },
-        { withAttributes (1025), "ok", "ok" },
+        // Malformed text that the framework's own parser used to guess at.
+        { "<a", "refused", "refused" },                             // was <a/>
+        { "<a><b></c></a>", "refused", "refused" },                 // was <a><b/></a>
+        { "<a b=c/>", "refused", "refused" },                       // was <a/>
+        { "<a>&foo;</a>", "<a>&amp;foo;</a>", "<a>&amp;foo;</a>" },   // was <a>foo</a>
+        { "<!DOCTYPE a [<!ENTITY e \"v\">]><a>&e;</a>", "refused", "refused" },   // was <a>v</a>
+        { "<a>x & y</a>", "<a>x &amp; y</a>", "<a>x &amp; y</a>" },   // was refused
+        { "<a>t<?p?>t</a>", "<a>tt</a>", "<a>tt</a>" },             // never returned
+        { withAttributes (1025), "refused", "refused" },             // took quadratic time
     };
 
     for (const auto& c : cases)
@@ -128,5 +128,66 @@ TEST (OutsideXml, DocumentsReadAsTheyAlwaysHave)
 
         EXPECT_EQ (c.file == "ok" ? (file != "refused" ? "ok" : file) : file, c.file) << "as a file: " << shown;
         EXPECT_EQ (c.state == "ok" ? (state != "refused" ? "ok" : state) : state, c.state) << "as a state: " << shown;
+    }
+}
+
+// Neither reader may take long over any text: the framework's parser looped forever on
+// the first (a preset file found by fuzzing: a declaration inside an unquoted attribute
+// value), and the framework's elements, built one attribute or child at a time, cost
+// time in proportion to the square of their number. Each of the others is about as
+// large as a preset file may be.
+TEST (OutsideXml, NoTextKeepsTheReadersBusy)
+{
+    juce::MemoryOutputStream hanging;
+    ASSERT_TRUE (juce::Base64::convertFromBase64 (hanging,
+        "PD94bWwg/29klm5nPSJVVEYtOCI/Pg0KDQo8V2V5bGFuUHJlc2V0IGR1YWxGaWx0ZXI9IjEiPg0KPHBhcmFtIGlkPUVFRUVFRUVFRUVFRW1ldGVy"
+        "Qm9vdmFsdWU9IjFlMzAuPD94bWxu3iI/Pv9kPSJieXBhc3MiIHZhbHVlPUEvIi8+PFBBUkFNIGl0PSIiIHZhbHVlPSIyIi8+PFBBUkFNLz48L1dl"
+        "eWxhblByZXNl/////////z90Pg0K"));
+
+    const auto repeated = [] (const std::string& head, const std::string& unit, const std::string& tail)
+    {
+        std::string text = head;
+        std::string numbered;
+
+        for (int i = 0; text.size() < 1000000; ++i)
+        {
+            numbered = unit;
+            const auto mark = numbered.find ('@');
+
+            if (mark != std::string::npos)
+                numbered.replace (mark, 1, std::to_string (i));
+
+            text += numbered;
+        }
+
+        return text + tail;
+    };
+
+    const std::string texts[] = {
+        std::string (static_cast<const char*> (hanging.getData()), hanging.getDataSize()),
+        repeated ("<a>", "t<?p?>", "</a>"),
+        repeated ("<a>", "<b c=\"1\"/>", "</a>"),
+        repeated ("", "<a>", ""),
+        repeated ("", "<a>", "") + repeated ("", "</a>", ""),
+        repeated ("<a>", "&#x1f3b5;&amp;", "</a>"),
+        repeated ("<!DOCTYPE a [", "<!ELEMENT a ANY>", "]><a/>"),
+        repeated ("<a>", "<!--c-->x", "</a>"),
+        repeated ("<a>", "<![CDATA[x]]>", "</a>"),
+        repeated ("<a b=\"", "&lt;", "\"/>"),
+        repeated ("<a>", "<b c@=\"1\"/>", "</a>"),
+        repeated ("<a", " b@=\"1\"", "/>"),
+        repeated ("<a>", "<b@/>", "</a>"),
+    };
+
+    // A bound far above the time these take (under 0.2 s each, the unique names under 2 s
+    // as the framework pools every name it meets), far below a hang.
+    for (const auto& text : texts)
+    {
+        for (const auto utf8Only : { false, true })
+        {
+            const auto started = juce::Time::getMillisecondCounterHiRes();
+            readAs (text, utf8Only);
+            EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 5000.0) << text.substr (0, 40);
+        }
     }
 }
