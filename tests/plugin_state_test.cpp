@@ -467,7 +467,7 @@ TEST_F (PluginStateTest, MalformedTextInStateOrPresetFileStillLoads)
     // framework's parser read past the end of the text.
     const std::string state = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <TAVRINE dualFilter=\"1\" presetName=\"Bad\xff\">"
                               "<PARAM id=\"volume\" value=\"4\"/></TAVRINE\xff\xff\xff\xff>";
-    restore (makeBlock (juce::String::fromUTF8 (state.data(), (int) state.size()), (juce::uint32) state.size()));
+    restore (makeBlockOfBytes (juce::MemoryBlock (state.data(), state.size())));
     EXPECT_EQ (host.plainValue ("volume"), 4.0f);
     EXPECT_EQ (host.presetManager.currentName, juce::String (juce::CharPointer_UTF8 ("Bad\xef\xbf\xbd")));
 
