@@ -188,9 +188,12 @@ TEST (StatusLed, FollowsBypassWithinOnePollAndPassesClicksToTheTurntable)
     const auto centre = harness.centreOf (lamp).roundToInt();
     EXPECT_GT (redAt (harness.render(), centre.x, centre.y), lampLitRed);
 
+    // The timed wait looks at the lamp alone: rendering the whole deck on every check would
+    // take longer than the poll itself in a sanitized debug build.
+    const auto lampRed = [&lamp] { return redAt (lamp.createComponentSnapshot (lamp.getLocalBounds()), 6, 6); };
     const auto stoppedAt = juce::Time::getMillisecondCounterHiRes();
     host.setPlainValue ("bypass", 1.0f);
-    EXPECT_TRUE (harness.pumpUntil ([&] { return redAt (harness.render(), centre.x, centre.y) < lampLitRed; }, 1000));
+    EXPECT_TRUE (harness.pumpUntil ([&] { return lampRed() < lampLitRed; }, 1000));
     EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - stoppedAt, 50.0 + 200.0) << "one 50 ms poll, plus scheduling";
 
     juce::Image lampAlone (juce::Image::ARGB, 13, 13, true);
