@@ -40,11 +40,11 @@ namespace
 
         TavrineAudioProcessor processor;
         harness::switchModulesOff (processor);
-        harness::setParameter (processor, "fuzzOn", 1.0f);
-        harness::setParameter (processor, "fuzzBlend", 1.0f);
-        harness::setParameter (processor, "fuzzOctave", 1.0f);
-        harness::setParameter (processor, "tremOn", 1.0f);
-        harness::setParameter (processor, "tremHarmonic", 1.0f);
+        harness::setParameter (processor, ParamIDs::fuzzOn, 1.0f);
+        harness::setParameter (processor, ParamIDs::fuzzBlend, 1.0f);
+        harness::setParameter (processor, ParamIDs::fuzzOctave, 1.0f);
+        harness::setParameter (processor, ParamIDs::tremOn, 1.0f);
+        harness::setParameter (processor, ParamIDs::tremHarmonic, 1.0f);
         processor.prepareToPlay (bench::sampleRateOf (state), bench::blockSizeOf (state));
 
         juce::MidiBuffer midi;

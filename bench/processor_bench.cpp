@@ -24,7 +24,7 @@ namespace
                 // wear, the deck at 45 RPM with pitch, and tone and filters off centre.
                 // Without a host tempo the synced tremolo and echo follow the default tempo.
                 harness::switchModulesOn (processor);
-                harness::setParameter (processor, "tremStereo", 0.5f);
+                harness::setParameter (processor, ParamIDs::tremStereo, 0.5f);
                 break;
         }
     }

@@ -26,14 +26,14 @@ namespace
     // Knobs 3 and 6 start on their free-running parameters; the sync buttons' first report
     // moves them onto the note divisions when sync is on.
     const KnobBinding moduleKnobBindings[] {
-        { "fuzz", "Fuzz" },             { "fuzzTone", "Tone" },       { "fuzzBlend", "Blend" },
-        { "tremRate", "Rate" },         { "tremDepth", "Depth" },     { "tremStereo", "Stereo" },
-        { "echoTime", "Time" },         { "echoRepeats", "Repeats" }, { "echoMix", "Mix" },
-        { "verbDecay", "Decay" },       { "verbTone", "Tone" },       { "verbMix", "Mix" },
+        { ParamIDs::fuzz, "Fuzz" },             { ParamIDs::fuzzTone, "Tone" },       { ParamIDs::fuzzBlend, "Blend" },
+        { ParamIDs::tremRate, "Rate" },         { ParamIDs::tremDepth, "Depth" },     { ParamIDs::tremStereo, "Stereo" },
+        { ParamIDs::echoTime, "Time" },         { ParamIDs::echoRepeats, "Repeats" }, { ParamIDs::echoMix, "Mix" },
+        { ParamIDs::verbDecay, "Decay" },       { ParamIDs::verbTone, "Tone" },       { ParamIDs::verbMix, "Mix" },
     };
 
     const KnobBinding masterKnobBindings[] {
-        { "highPass", "High Pass" }, { "lowPass", "Low Pass" }, { "tone", "Tone" }, { "wear", "Wear" }, { "volume", "Volume" },
+        { ParamIDs::highPass, "High Pass" }, { ParamIDs::lowPass, "Low Pass" }, { ParamIDs::tone, "Tone" }, { ParamIDs::wear, "Wear" }, { ParamIDs::volume, "Volume" },
     };
 
     struct SelectorBinding
@@ -44,13 +44,13 @@ namespace
     };
 
     const SelectorBinding selectorBindings[] {
-        { "fuzzOctave", "OCTAVE",
+        { ParamIDs::fuzzOctave, "OCTAVE",
           "Octave: rectifies the signal before the fuzz so it rings an octave up (best on single notes, high on the neck)" },
-        { "tremHarmonic", "HARMONIC",
+        { ParamIDs::tremHarmonic, "HARMONIC",
           "Harmonic: lows and highs pulse in opposite phase, the swirly early-60s brownface tremolo" },
-        { "echoHold", "HOLD",
+        { ParamIDs::echoHold, "HOLD",
           "Hold: freezes the tape loop - what's on it keeps repeating while you play over the top" },
-        { "verbPreDelay", "PRE",
+        { ParamIDs::verbPreDelay, "PRE",
           "Pre-delay: 80 ms gap before the reverb, keeping the dry note clear of the wash" },
     };
 
@@ -64,9 +64,9 @@ namespace
     };
 
     const SlideSwitchBinding slideSwitchBindings[] {
-        { "fuzzType", "TYPE", "GE", "SI", "Fuzz Type: Germanium / Silicon" },
-        { "tremShape", "WAVE", "SINE", "SQUARE", "Tremolo Wave: Sine / Square" },
-        { "verbType", "TANK", "SPRING", "PLATE", "Reverb Type: Spring / Plate" },
+        { ParamIDs::fuzzType, "TYPE", "GE", "SI", "Fuzz Type: Germanium / Silicon" },
+        { ParamIDs::tremShape, "WAVE", "SINE", "SQUARE", "Tremolo Wave: Sine / Square" },
+        { ParamIDs::verbType, "TANK", "SPRING", "PLATE", "Reverb Type: Spring / Plate" },
     };
 
     const juce::Colour fuzzColour { 0xffe0401c };
@@ -101,11 +101,11 @@ namespace
 TavrineAudioProcessorEditor::TavrineAudioProcessorEditor (TavrineAudioProcessor& p)
     : AudioProcessorEditor (&p),
       audioProcessor (p),
-      turntable (parameterOf (p, "bypass"), p.apvts.getRawParameterValue ("ttRpm"), p.apvts.getRawParameterValue ("ttPitch")),
-      statusLed (p.apvts.getRawParameterValue ("bypass")),
+      turntable (parameterOf (p, ParamIDs::bypass), p.apvts.getRawParameterValue (ParamIDs::ttRpm), p.apvts.getRawParameterValue (ParamIDs::ttPitch)),
+      statusLed (p.apvts.getRawParameterValue (ParamIDs::bypass)),
       presetPlaque (p.presetManager),
-      startStopButton (parameterOf (p, "bypass")),
-      speedSelector (parameterOf (p, "ttRpm"))
+      startStopButton (parameterOf (p, ParamIDs::bypass)),
+      speedSelector (parameterOf (p, ParamIDs::ttRpm))
 {
     setLookAndFeel (&lookAndFeel);
 
@@ -128,10 +128,10 @@ TavrineAudioProcessorEditor::TavrineAudioProcessorEditor (TavrineAudioProcessor&
                           slideSwitchBindings[i].leftCaption, slideSwitchBindings[i].rightCaption);
 
     echoStereoSwitch.title = "STEREO";
-    setUpChoiceSwitch (echoStereoSwitch, "echoStereo", "Echo Stereo: Classic / Wide / Ping-Pong");
+    setUpChoiceSwitch (echoStereoSwitch, ParamIDs::echoStereo, "Echo Stereo: Classic / Wide / Ping-Pong");
 
-    setUpSyncButton (tremSyncControl, "tremSync", [this] (bool synced) { tremSyncChanged (synced); });
-    setUpSyncButton (echoSyncControl, "echoSync", [this] (bool synced) { echoSyncChanged (synced); });
+    setUpSyncButton (tremSyncControl, ParamIDs::tremSync, [this] (bool synced) { tremSyncChanged (synced); });
+    setUpSyncButton (echoSyncControl, ParamIDs::echoSync, [this] (bool synced) { echoSyncChanged (synced); });
 
     auto knobMembers = [this] (size_t first)
     {
@@ -148,22 +148,22 @@ TavrineAudioProcessorEditor::TavrineAudioProcessorEditor (TavrineAudioProcessor&
 
     auto fuzzMembers = knobMembers (0);
     fuzzMembers.insert (fuzzMembers.end(), { &slideSwitches[0].button, &selectors[0].knob });
-    setUpModule (modules[0], "fuzzOn", "FUZZ", fuzzColour, std::move (fuzzMembers));
+    setUpModule (modules[0], ParamIDs::fuzzOn, "FUZZ", fuzzColour, std::move (fuzzMembers));
 
     auto tremoloMembers = knobMembers (3);
     tremoloMembers.insert (tremoloMembers.end(), { &slideSwitches[1].button, &selectors[1].knob, &tremSyncControl.button });
-    setUpModule (modules[1], "tremOn", "TREMOLO", tremoloColour, std::move (tremoloMembers));
+    setUpModule (modules[1], ParamIDs::tremOn, "TREMOLO", tremoloColour, std::move (tremoloMembers));
 
     auto echoMembers = knobMembers (6);
     echoMembers.insert (echoMembers.end(), { &echoStereoSwitch.choiceSwitch, &echoSyncControl.button, &selectors[2].knob });
-    setUpModule (modules[2], "echoOn", "TAPE ECHO", echoColour, std::move (echoMembers));
+    setUpModule (modules[2], ParamIDs::echoOn, "TAPE ECHO", echoColour, std::move (echoMembers));
 
     modules[1].headerExtra = &tremSyncControl.button;
     modules[2].headerExtra = &echoSyncControl.button;
 
     auto reverbMembers = knobMembers (9);
     reverbMembers.insert (reverbMembers.end(), { &slideSwitches[2].button, &selectors[3].knob });
-    setUpModule (modules[3], "verbOn", "REVERB", reverbColour, std::move (reverbMembers));
+    setUpModule (modules[3], ParamIDs::verbOn, "REVERB", reverbColour, std::move (reverbMembers));
 
     for (size_t i = 0; i < 2; ++i)
         setUpKnob (masterKnobs[i], masterKnobBindings[i].parameterID, masterKnobBindings[i].caption, 14.0f);
@@ -184,7 +184,7 @@ TavrineAudioProcessorEditor::TavrineAudioProcessorEditor (TavrineAudioProcessor&
     addAndMakeVisible (speedSelector);
     addAndMakeVisible (pitchFader);
 
-    pitchAttachment = std::make_unique<SliderAttachment> (audioProcessor.apvts, "ttPitch", pitchFader.fader);
+    pitchAttachment = std::make_unique<SliderAttachment> (audioProcessor.apvts, ParamIDs::ttPitch, pitchFader.fader);
 
     // A double-click on the fader, or a click with Alt held, centres the pitch.
     pitchFader.fader.setDoubleClickReturnValue (true, 0.0, altOnly);
@@ -367,17 +367,17 @@ void TavrineAudioProcessorEditor::setUpModule (ModuleSection& module, const juce
 void TavrineAudioProcessorEditor::tremSyncChanged (bool synced)
 {
     if (synced)
-        bindKnob (moduleKnobs[3], "tremDiv", "Note");
+        bindKnob (moduleKnobs[3], ParamIDs::tremDiv, "Note");
     else
-        bindKnob (moduleKnobs[3], "tremRate", "Rate");
+        bindKnob (moduleKnobs[3], ParamIDs::tremRate, "Rate");
 }
 
 void TavrineAudioProcessorEditor::echoSyncChanged (bool synced)
 {
     if (synced)
-        bindKnob (moduleKnobs[6], "echoDiv", "Note");
+        bindKnob (moduleKnobs[6], ParamIDs::echoDiv, "Note");
     else
-        bindKnob (moduleKnobs[6], "echoTime", "Time");
+        bindKnob (moduleKnobs[6], ParamIDs::echoTime, "Time");
 }
 
 void TavrineAudioProcessorEditor::setModuleEnabled (ModuleSection& module, float value)

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include "ParameterIDs.h"
+
 #include <memory>
 
 /** One tempo-sync note value: the label the host and the editor show, and its length in

@@ -1,4 +1,5 @@
 #include "PluginState.h"
+#include "ParameterIDs.h"
 #include "SafeXml.h"
 
 #include <cmath>
@@ -33,14 +34,14 @@ namespace
     {
         std::map<juce::String, float> values;
 
-        if (auto* mode = apvts.getRawParameterValue ("filterMode"))
-            values["filterMode"] = mode->load();
+        if (auto* mode = apvts.getRawParameterValue (ParamIDs::filterMode))
+            values[ParamIDs::filterMode] = mode->load();
 
         migrateLegacyFilter (values);
 
         for (const auto& [id, value] : values)
         {
-            if (id == "filterMode")
+            if (id == ParamIDs::filterMode)
                 continue;
 
             if (auto* parameter = apvts.getParameter (id))

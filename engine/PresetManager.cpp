@@ -1,4 +1,5 @@
 #include "PresetManager.h"
+#include "ParameterIDs.h"
 
 #include "SafeXml.h"
 #include "../platform/PresetFiles.h"
@@ -10,7 +11,7 @@ namespace
     const juce::String presetExtension { ".weylan" };
     const juce::String presetRootTag { "WeylanPreset" };
     const juce::String paramTag { "PARAM" };
-    const juce::String deckParameterId { "bypass" };
+    const juce::String deckParameterId { ParamIDs::bypass };
 
     // A preset file comes from outside: a "value" of "nan" or "inf" (which the
     // framework's number reader accepts), or one too large for a float, must not
@@ -23,14 +24,14 @@ namespace
 
 void migrateLegacyFilter (std::map<juce::String, float>& values)
 {
-    const auto mode = values.find ("filterMode");
+    const auto mode = values.find (ParamIDs::filterMode);
 
     // std::nearbyint rounds halves to even under the default rounding mode, so 0.5
     // still means the old low-pass mode and 1.5 no longer means high-pass.
     if (mode != values.end() && std::nearbyint (mode->second) == 1.0f)
-        values["lowPass"] = 20000.0f;
+        values[ParamIDs::lowPass] = 20000.0f;
     else
-        values["highPass"] = 20.0f;
+        values[ParamIDs::highPass] = 20.0f;
 }
 
 PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parameterTree)

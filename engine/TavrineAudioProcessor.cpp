@@ -98,11 +98,11 @@ void TavrineAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     smoothHighPass.reset (rampSteps (0.03));
 
     setFuzzTargets (true);
-    smoothTone.setCurrentAndTargetValue (getRawParam ("tone"));
-    smoothVolume.setCurrentAndTargetValue (getRawParam ("volume"));
-    smoothLowPass.setCurrentAndTargetValue (juce::jmin (lowPassCeiling, getRawParam ("lowPass")));
-    smoothHighPass.setCurrentAndTargetValue (getRawParam ("highPass"));
-    dryMix.setCurrentAndTargetValue (toSwitch (getRawParam ("bypass") > 0.5f));
+    smoothTone.setCurrentAndTargetValue (getRawParam (ParamIDs::tone));
+    smoothVolume.setCurrentAndTargetValue (getRawParam (ParamIDs::volume));
+    smoothLowPass.setCurrentAndTargetValue (juce::jmin (lowPassCeiling, getRawParam (ParamIDs::lowPass)));
+    smoothHighPass.setCurrentAndTargetValue (getRawParam (ParamIDs::highPass));
+    dryMix.setCurrentAndTargetValue (toSwitch (getRawParam (ParamIDs::bypass) > 0.5f));
 
     updateParameters (true);
     resetPending = true;
@@ -192,7 +192,7 @@ void TavrineAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, bool
     turntableUnit.process (buffer);
 
     // Tone: one coefficient update per block at most, with the value reached at its end.
-    smoothTone.setTargetValue (getRawParam ("tone"));
+    smoothTone.setTargetValue (getRawParam (ParamIDs::tone));
     smoothTone.skip (numSamples);
     toneTiltUnit.setTone (smoothTone.getCurrentValue());
 
@@ -204,10 +204,10 @@ void TavrineAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, bool
     }
 
     // Output stage. The deck's dry path opens only once the motor has come to rest.
-    smoothVolume.setTargetValue (getRawParam ("volume"));
+    smoothVolume.setTargetValue (getRawParam (ParamIDs::volume));
     dryMix.setTargetValue (toSwitch (! turntableUnit.engaged && turntableUnit.motorSpeed <= 0.0f));
-    smoothLowPass.setTargetValue (juce::jmin (lowPassCeiling, getRawParam ("lowPass")));
-    smoothHighPass.setTargetValue (getRawParam ("highPass"));
+    smoothLowPass.setTargetValue (juce::jmin (lowPassCeiling, getRawParam (ParamIDs::lowPass)));
+    smoothHighPass.setTargetValue (getRawParam (ParamIDs::highPass));
 
     auto* const* channels = buffer.getArrayOfWritePointers();
     const auto* const* dry = dryBuffer.getArrayOfReadPointers();
@@ -272,17 +272,26 @@ void TavrineAudioProcessor::clearUnusedOutputs (juce::AudioBuffer<float>& buffer
 
 void TavrineAudioProcessor::setFuzzTargets (bool snap)
 {
-    setSmoothed (smoothFuzz, getRawParam ("fuzz"), snap);
-    setSmoothed (smoothFuzzType, toSwitch ((int) getRawParam ("fuzzType") == 1), snap);
-    setSmoothed (smoothFuzzBlend, getRawParam ("fuzzOn") > 0.5f ? getRawParam ("fuzzBlend") : 0.0f, snap);
-    setSmoothed (smoothFuzzTone, getRawParam ("fuzzTone"), snap);
-    setSmoothed (smoothFuzzOctave, toSwitch (getRawParam ("fuzzOctave") > 0.5f), snap);
+    setSmoothed (smoothFuzz, getRawParam (ParamIDs::fuzz), snap);
+    setSmoothed (smoothFuzzType, toSwitch ((int) getRawParam (ParamIDs::fuzzType) == 1), snap);
+    setSmoothed (smoothFuzzBlend, getRawParam (ParamIDs::fuzzOn) > 0.5f ? getRawParam (ParamIDs::fuzzBlend) : 0.0f, snap);
+    setSmoothed (smoothFuzzTone, getRawParam (ParamIDs::fuzzTone), snap);
+    setSmoothed (smoothFuzzOctave, toSwitch (getRawParam (ParamIDs::fuzzOctave) > 0.5f), snap);
 }
 
 //==============================================================================
 float TavrineAudioProcessor::getRawParam (const char* id) const noexcept
 {
-    const auto value = rawParams.find (id)->second->load (std::memory_order_relaxed);
+    const auto raw = rawParams.find (id);
+
+    // Every caller names its parameter through ParamIDs, so an unknown ID is a programming
+    // error; still, a release build reads 0 rather than dereferencing the map's end.
+    jassert (raw != rawParams.end());
+
+    if (raw == rawParams.end())
+        return 0.0f;
+
+    const auto value = raw->second->load (std::memory_order_relaxed);
 
     if (std::isfinite (value))
         return value;
@@ -320,10 +329,10 @@ void TavrineAudioProcessor::readPlayHead()
 
 float TavrineAudioProcessor::echoTimeMsFor (double secondsPerBeat) const noexcept
 {
-    if (getRawParam ("echoSync") > 0.5f)
-        return (float) ((double) noteDivisionToBeats (getRawParam ("echoDiv")) * secondsPerBeat * 1000.0);
+    if (getRawParam (ParamIDs::echoSync) > 0.5f)
+        return (float) ((double) noteDivisionToBeats (getRawParam (ParamIDs::echoDiv)) * secondsPerBeat * 1000.0);
 
-    return getRawParam ("echoTime");
+    return getRawParam (ParamIDs::echoTime);
 }
 
 void TavrineAudioProcessor::updateParameters (bool reset)
@@ -333,19 +342,19 @@ void TavrineAudioProcessor::updateParameters (bool reset)
     const auto indexOf = [this] (const char* id) { return (int) getRawParam (id); };
 
     // Tremolo. A synced rate follows the tempo at once; a free rate glides.
-    const auto tremoloSynced = isOn ("tremSync");
-    const auto tremoloBeats = (double) noteDivisionToBeats (getRawParam ("tremDiv"));
+    const auto tremoloSynced = isOn (ParamIDs::tremSync);
+    const auto tremoloBeats = (double) noteDivisionToBeats (getRawParam (ParamIDs::tremDiv));
 
     if (tremoloSynced)
         tremoloUnit.smoothRate.setCurrentAndTargetValue ((float) (1.0 / (tremoloBeats * secondsPerBeat)));
     else
-        setSmoothed (tremoloUnit.smoothRate, getRawParam ("tremRate"), reset);
+        setSmoothed (tremoloUnit.smoothRate, getRawParam (ParamIDs::tremRate), reset);
 
-    setSmoothed (tremoloUnit.smoothDepth, getRawParam ("tremDepth"), reset);
-    setSmoothed (tremoloUnit.smoothShape, toSwitch (indexOf ("tremShape") == 1), reset);
-    setSmoothed (tremoloUnit.smoothOn, toSwitch (isOn ("tremOn")), reset);
-    setSmoothed (tremoloUnit.smoothStereo, getRawParam ("tremStereo"), reset);
-    setSmoothed (tremoloUnit.smoothHarmonic, toSwitch (isOn ("tremHarmonic")), reset);
+    setSmoothed (tremoloUnit.smoothDepth, getRawParam (ParamIDs::tremDepth), reset);
+    setSmoothed (tremoloUnit.smoothShape, toSwitch (indexOf (ParamIDs::tremShape) == 1), reset);
+    setSmoothed (tremoloUnit.smoothOn, toSwitch (isOn (ParamIDs::tremOn)), reset);
+    setSmoothed (tremoloUnit.smoothStereo, getRawParam (ParamIDs::tremStereo), reset);
+    setSmoothed (tremoloUnit.smoothHarmonic, toSwitch (isOn (ParamIDs::tremHarmonic)), reset);
 
     if (tremoloSynced && hostPlaying && hasPpq)
     {
@@ -360,23 +369,23 @@ void TavrineAudioProcessor::updateParameters (bool reset)
         tremoloUnit.lfoPhase = phase < 1.0f ? phase : 0.0f;
     }
 
-    echoUnit.setParameters (isOn ("echoOn"), echoTimeMsFor (secondsPerBeat), getRawParam ("echoRepeats"),
-                            getRawParam ("echoMix"), juce::jlimit (0, 2, indexOf ("echoStereo")),
-                            isOn ("echoHold"), reset);
+    echoUnit.setParameters (isOn (ParamIDs::echoOn), echoTimeMsFor (secondsPerBeat), getRawParam (ParamIDs::echoRepeats),
+                            getRawParam (ParamIDs::echoMix), juce::jlimit (0, 2, indexOf (ParamIDs::echoStereo)),
+                            isOn (ParamIDs::echoHold), reset);
 
-    setSmoothed (reverbUnit.preDelaySmooth, toSwitch (isOn ("verbPreDelay")), reset);
-    setSmoothed (reverbUnit.toneSmooth, getRawParam ("verbTone"), reset);
-    setSmoothed (reverbUnit.onSmooth, toSwitch (isOn ("verbOn")), reset);
-    setSmoothed (reverbUnit.decaySmooth, getRawParam ("verbDecay"), reset);
-    setSmoothed (reverbUnit.mixSmooth, getRawParam ("verbMix"), reset);
-    setSmoothed (reverbUnit.typeSmooth, toSwitch (indexOf ("verbType") == 1), reset);
+    setSmoothed (reverbUnit.preDelaySmooth, toSwitch (isOn (ParamIDs::verbPreDelay)), reset);
+    setSmoothed (reverbUnit.toneSmooth, getRawParam (ParamIDs::verbTone), reset);
+    setSmoothed (reverbUnit.onSmooth, toSwitch (isOn (ParamIDs::verbOn)), reset);
+    setSmoothed (reverbUnit.decaySmooth, getRawParam (ParamIDs::verbDecay), reset);
+    setSmoothed (reverbUnit.mixSmooth, getRawParam (ParamIDs::verbMix), reset);
+    setSmoothed (reverbUnit.typeSmooth, toSwitch (indexOf (ParamIDs::verbType) == 1), reset);
 
-    setSmoothed (wearUnit.wearAmount, getRawParam ("wear"), reset);
+    setSmoothed (wearUnit.wearAmount, getRawParam (ParamIDs::wear), reset);
 
-    turntableUnit.engaged = ! isOn ("bypass");
+    turntableUnit.engaged = ! isOn (ParamIDs::bypass);
 
-    const auto pitchPercent = juce::jlimit (-8.0f, 8.0f, getRawParam ("ttPitch"));
-    const auto speedRatio = recordSpeedRatios[juce::jlimit (0, 2, indexOf ("ttRpm"))];
+    const auto pitchPercent = juce::jlimit (-8.0f, 8.0f, getRawParam (ParamIDs::ttPitch));
+    const auto speedRatio = recordSpeedRatios[juce::jlimit (0, 2, indexOf (ParamIDs::ttRpm))];
     turntableUnit.targetRatio = (pitchPercent * 0.01f + 1.0f) * speedRatio;
 
     if (reset)

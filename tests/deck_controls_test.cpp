@@ -7,6 +7,7 @@
 #include "editor/Turntable.h"
 #include "tests/support/ComponentHarness.h"
 #include "tests/support/DeckTestSupport.h"
+#include "tests/support/ManualClock.h"
 #include "tests/support/ParameterTreeHost.h"
 
 namespace
@@ -52,15 +53,15 @@ TEST (StartStopButton, TogglesTheDeckOnMouseDownWithAnyButton)
     for (const auto& c : cases)
     {
         ParameterTreeHost host;
-        host.setPlainValue ("bypass", c.before);
-        StartStopButton button (host.parameter ("bypass"));
+        host.setPlainValue (ParamIDs::bypass, c.before);
+        StartStopButton button (host.parameter (ParamIDs::bypass));
         Backdrop backdrop (button);
         ComponentHarness harness (backdrop, 100, 28);
-        ParameterLog log (host.parameter ("bypass"));
+        ParameterLog log (host.parameter (ParamIDs::bypass));
 
         clickWithButton (harness, { 50.0f, 14.0f }, c.button);
 
-        EXPECT_EQ (host.plainValue ("bypass"), c.after) << c.name;
+        EXPECT_EQ (host.plainValue (ParamIDs::bypass), c.after) << c.name;
         EXPECT_EQ (log.text, "bve") << c.name;
     }
 }
@@ -68,7 +69,7 @@ TEST (StartStopButton, TogglesTheDeckOnMouseDownWithAnyButton)
 TEST (StartStopButton, LampFollowsTheParameterBeforeTheButtonIsReleased)
 {
     ParameterTreeHost host;
-    StartStopButton button (host.parameter ("bypass"));
+    StartStopButton button (host.parameter (ParamIDs::bypass));
     Backdrop backdrop (button);
     ComponentHarness harness (backdrop, 100, 28);
 
@@ -78,7 +79,7 @@ TEST (StartStopButton, LampFollowsTheParameterBeforeTheButtonIsReleased)
     writeRender (idle, "start_stop_running");
 
     harness.press ({ 50.0f, 14.0f });
-    EXPECT_EQ (host.plainValue ("bypass"), 1.0f);
+    EXPECT_EQ (host.plainValue (ParamIDs::bypass), 1.0f);
     const auto held = harness.render();
     EXPECT_LT (redAt (held, 13, 14), lampLitRed) << "dark as soon as the deck is stopped";
     writeRender (held, "start_stop_pressed_stopped");
@@ -89,7 +90,7 @@ TEST (StartStopButton, LampFollowsTheParameterBeforeTheButtonIsReleased)
     EXPECT_FALSE (imagesEqual (held, stopped)) << "the body comes back up on release";
     writeRender (stopped, "start_stop_stopped");
 
-    host.setPlainValue ("bypass", 0.0f);
+    host.setPlainValue (ParamIDs::bypass, 0.0f);
     EXPECT_TRUE (imagesEqual (idle, harness.render())) << "a host start lights the lamp again";
 }
 
@@ -99,7 +100,7 @@ TEST (StartStopButton, LampFollowsTheParameterBeforeTheButtonIsReleased)
 TEST (SpeedSelector, SegmentsAreFoundInTheirGrownBodiesOnly)
 {
     ParameterTreeHost host;
-    SpeedSelector selector (host.parameter ("ttRpm"));
+    SpeedSelector selector (host.parameter (ParamIDs::ttRpm));
     selector.setSize (100, 28);
 
     struct Case { float x, y; int segment; };
@@ -132,15 +133,15 @@ TEST (SpeedSelector, WritesOnlyADifferentSegmentAndNothingFromTheGaps)
     for (const auto& c : cases)
     {
         ParameterTreeHost host;
-        host.setPlainValue ("ttRpm", c.before);
-        SpeedSelector selector (host.parameter ("ttRpm"));
+        host.setPlainValue (ParamIDs::ttRpm, c.before);
+        SpeedSelector selector (host.parameter (ParamIDs::ttRpm));
         Backdrop backdrop (selector);
         ComponentHarness harness (backdrop, 100, 28);
-        ParameterLog log (host.parameter ("ttRpm"));
+        ParameterLog log (host.parameter (ParamIDs::ttRpm));
 
         harness.click ({ c.x, 14.0f });
 
-        EXPECT_EQ (host.plainValue ("ttRpm"), c.after) << c.name;
+        EXPECT_EQ (host.plainValue (ParamIDs::ttRpm), c.after) << c.name;
         EXPECT_EQ (log.text, c.log) << c.name;
     }
 }
@@ -148,14 +149,14 @@ TEST (SpeedSelector, WritesOnlyADifferentSegmentAndNothingFromTheGaps)
 TEST (SpeedSelector, FollowsTheParameterAndRendersItsStates)
 {
     ParameterTreeHost host;
-    SpeedSelector selector (host.parameter ("ttRpm"));
+    SpeedSelector selector (host.parameter (ParamIDs::ttRpm));
     Backdrop backdrop (selector);
     ComponentHarness harness (backdrop, 100, 28);
 
     const auto at33 = harness.render();
     writeRender (at33, "speed_selector_33");
 
-    host.setPlainValue ("ttRpm", 2.0f);
+    host.setPlainValue (ParamIDs::ttRpm, 2.0f);
     const auto at78 = harness.render();
     EXPECT_FALSE (imagesEqual (at33, at78));
     writeRender (at78, "speed_selector_78");
@@ -174,10 +175,13 @@ TEST (SpeedSelector, FollowsTheParameterAndRendersItsStates)
 TEST (StatusLed, FollowsBypassWithinOnePollAndPassesClicksToTheTurntable)
 {
     ParameterTreeHost host;
-    Turntable turntable (host.parameter ("bypass"),
-                         host.apvts.getRawParameterValue ("ttRpm"),
-                         host.apvts.getRawParameterValue ("ttPitch"));
-    StatusLed lamp (host.apvts.getRawParameterValue ("bypass"));
+    ManualClock clock;
+    Turntable turntable (host.parameter (ParamIDs::bypass),
+                         host.apvts.getRawParameterValue (ParamIDs::ttRpm),
+                         host.apvts.getRawParameterValue (ParamIDs::ttPitch),
+                         clock);
+    StatusLed lamp (host.apvts.getRawParameterValue (ParamIDs::bypass), clock);
+    constexpr int pollMs = 50;
 
     Backdrop backdrop (turntable);
     backdrop.addAndMakeVisible (lamp);
@@ -188,13 +192,9 @@ TEST (StatusLed, FollowsBypassWithinOnePollAndPassesClicksToTheTurntable)
     const auto centre = harness.centreOf (lamp).roundToInt();
     EXPECT_GT (redAt (harness.render(), centre.x, centre.y), lampLitRed);
 
-    // The timed wait looks at the lamp alone: rendering the whole deck on every check would
-    // take longer than the poll itself in a sanitized debug build.
-    const auto lampRed = [&lamp] { return redAt (lamp.createComponentSnapshot (lamp.getLocalBounds()), 6, 6); };
-    const auto stoppedAt = juce::Time::getMillisecondCounterHiRes();
-    host.setPlainValue ("bypass", 1.0f);
-    EXPECT_TRUE (harness.pumpUntil ([&] { return lampRed() < lampLitRed; }, 1000));
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - stoppedAt, 50.0 + 200.0) << "one 50 ms poll, plus scheduling";
+    host.setPlainValue (ParamIDs::bypass, 1.0f);
+    clock.advance (pollMs);
+    EXPECT_LT (redAt (harness.render(), centre.x, centre.y), lampLitRed) << "dark after one 50 ms poll";
 
     juce::Image lampAlone (juce::Image::ARGB, 13, 13, true);
     {
@@ -204,8 +204,9 @@ TEST (StatusLed, FollowsBypassWithinOnePollAndPassesClicksToTheTurntable)
     writeRender (lampAlone, "status_led_dark");
 
     harness.click (harness.centreOf (lamp));
-    EXPECT_EQ (host.plainValue ("bypass"), 0.0f) << "the click went through the lamp to the tonearm";
-    EXPECT_TRUE (harness.pumpUntil ([&] { return redAt (harness.render(), centre.x, centre.y) > lampLitRed; }, 1000));
+    EXPECT_EQ (host.plainValue (ParamIDs::bypass), 0.0f) << "the click went through the lamp to the tonearm";
+    clock.advance (pollMs);
+    EXPECT_GT (redAt (harness.render(), centre.x, centre.y), lampLitRed) << "lit again after one poll";
 
     {
         lampAlone.clear (lampAlone.getBounds());
@@ -228,11 +229,11 @@ namespace
 
         ParameterTreeHost host;
         PitchFader pitch;
-        juce::AudioProcessorValueTreeState::SliderAttachment attachment { host.apvts, "ttPitch", pitch.fader };
+        juce::AudioProcessorValueTreeState::SliderAttachment attachment { host.apvts, ParamIDs::ttPitch, pitch.fader };
         Backdrop backdrop { pitch };
         ComponentHarness harness { backdrop, 62, 182 };
 
-        float value() const { return host.plainValue ("ttPitch"); }
+        float value() const { return host.plainValue (ParamIDs::ttPitch); }
 
         // The cap's centre in the widget for a fader value.
         juce::Point<float> capAt (double v) const
@@ -264,7 +265,7 @@ TEST (PitchFader, DraggingMovesByTheDistanceAndLandsOnZeroNearTheCentre)
     for (const auto& c : cases)
     {
         PitchRig rig;
-        ParameterLog log (rig.host.parameter ("ttPitch"));
+        ParameterLog log (rig.host.parameter (ParamIDs::ttPitch));
 
         // The framework's default drag: the full range of 16 percent over 250 pixels,
         // upwards for higher values, wherever on the fader the drag begins.
@@ -289,7 +290,7 @@ TEST (PitchFader, HostValuesAreNotSnappedAndDoubleClickResets)
     PitchRig rig;
     const auto before = rig.harness.render();
 
-    rig.host.setPlainValue ("ttPitch", 0.1f);
+    rig.host.setPlainValue (ParamIDs::ttPitch, 0.1f);
     EXPECT_NEAR (rig.pitch.fader.getValue(), 0.1, 1.0e-6);
     rig.harness.pump (30);
     EXPECT_FALSE (imagesEqual (before, rig.harness.render())) << "the widget repaints for host changes";
@@ -297,7 +298,7 @@ TEST (PitchFader, HostValuesAreNotSnappedAndDoubleClickResets)
     rig.harness.doubleClick (rig.capAt (0.1));
     EXPECT_EQ (rig.value(), 0.0f);
 
-    rig.host.setPlainValue ("ttPitch", 4.0f);
+    rig.host.setPlainValue (ParamIDs::ttPitch, 4.0f);
     rig.harness.click (rig.capAt (4.0), juce::ModifierKeys::altModifier);
     EXPECT_EQ (rig.value(), 0.0f);
 }
@@ -305,7 +306,7 @@ TEST (PitchFader, HostValuesAreNotSnappedAndDoubleClickResets)
 TEST (PitchFader, ShowsTheValueOnlyWhileHoveredOrDragged)
 {
     PitchRig rig;
-    rig.host.setPlainValue ("ttPitch", 3.5f);
+    rig.host.setPlainValue (ParamIDs::ttPitch, 3.5f);
 
     // The value's strip is the top 16 rows, over the fader's centre line.
     const auto inkInValueStrip = [&]

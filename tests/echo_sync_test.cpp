@@ -25,13 +25,13 @@ TEST (EchoSync, SyncedNoteGivesTheEchoTimeAtTheHostsTempo)
         playHead.set (c.bpm, 0.0, true);
         processor.setPlayHead (&playHead);
         harness::switchModulesOff (processor);
-        harness::setParameter (processor, "echoOn", 1.0f);
-        harness::setParameter (processor, "echoSync", 1.0f);
-        harness::setParameter (processor, "echoDiv", c.division);
-        harness::setParameter (processor, "echoTime", 900.0f);
-        harness::setParameter (processor, "echoRepeats", 0.0f);
-        harness::setParameter (processor, "echoMix", 1.0f);
-        harness::setParameter (processor, "echoStereo", 0.0f);
+        harness::setParameter (processor, ParamIDs::echoOn, 1.0f);
+        harness::setParameter (processor, ParamIDs::echoSync, 1.0f);
+        harness::setParameter (processor, ParamIDs::echoDiv, c.division);
+        harness::setParameter (processor, ParamIDs::echoTime, 900.0f);
+        harness::setParameter (processor, ParamIDs::echoRepeats, 0.0f);
+        harness::setParameter (processor, ParamIDs::echoMix, 1.0f);
+        harness::setParameter (processor, ParamIDs::echoStereo, 0.0f);
         processor.prepareToPlay (rate, block);
 
         auto buffer = signals::makeImpulse (2, (int) ((c.expectedMs + 200.0) * 0.001 * rate), 100);

@@ -31,8 +31,8 @@ namespace
             second.slider.setBounds (160, 20, 48, 48);
             second.valueLabel.setBounds (100, 70, 150, 18);
 
-            bindKnob (first, tree, "tremRate", "Rate");
-            bindKnob (second, tree, "volume", "Volume");
+            bindKnob (first, tree, ParamIDs::tremRate, "Rate");
+            bindKnob (second, tree, ParamIDs::volume, "Volume");
         }
 
         ~KnobHost() override { setLookAndFeel (nullptr); }
@@ -88,7 +88,7 @@ TEST_F (KnobTest, LabelShowsCaptionWhenIdleAndValueWhileInUse)
 
     for (bool dimmed : { false, true })
     {
-        auto& rate = parameter ("tremRate");
+        auto& rate = parameter (ParamIDs::tremRate);
         rate.setValueNotifyingHost (rate.getDefaultValue());
         knob.dimmed = dimmed;
         refreshKnobLabel (knob);
@@ -115,7 +115,7 @@ TEST_F (KnobTest, LabelShowsCaptionWhenIdleAndValueWhileInUse)
 TEST_F (KnobTest, AutomationUpdatesTheValueTextOnlyWhileHovered)
 {
     auto& knob = host->first;
-    auto& rate = parameter ("tremRate");
+    auto& rate = parameter (ParamIDs::tremRate);
 
     rate.setValueNotifyingHost (rate.convertTo0to1 (2.0f));
     EXPECT_EQ (labelText (knob), "RATE");
@@ -128,7 +128,7 @@ TEST_F (KnobTest, AutomationUpdatesTheValueTextOnlyWhileHovered)
 TEST_F (KnobTest, AltClickResetsToTheDefaultAndDoubleClickNeverDoes)
 {
     struct Case { const char* id; const char* caption; float turnedTo; };
-    const Case cases[] { { "tremRate", "Rate", 9.0f }, { "tremDiv", "Note", 11.0f }, { "volume", "Volume", -12.0f } };
+    const Case cases[] { { ParamIDs::tremRate, "Rate", 9.0f }, { ParamIDs::tremDiv, "Note", 11.0f }, { ParamIDs::volume, "Volume", -12.0f } };
 
     for (const auto& c : cases)
     {
@@ -200,7 +200,7 @@ TEST_F (KnobTest, TypedValueAppliesThroughTheParameterAndEscapeOrFocusLossDoNot)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.typed);
-        auto& rate = parameter ("tremRate");
+        auto& rate = parameter (ParamIDs::tremRate);
         rate.setValueNotifyingHost (rate.getDefaultValue());
 
         harness->doubleClick (centreOf (host->first));
@@ -234,14 +234,14 @@ TEST_F (KnobTest, TypedValueAppliesThroughTheParameterAndEscapeOrFocusLossDoNot)
         EXPECT_TRUE (harness->pumpUntil ([this] { return host->valueEditor == nullptr; }));
         EXPECT_GE (closings, 1);
         EXPECT_TRUE (hiddenNotDeleted);
-        EXPECT_NEAR (plainValue ("tremRate"), c.expected, 1.0e-4f);
+        EXPECT_NEAR (plainValue (ParamIDs::tremRate), c.expected, 1.0e-4f);
     }
 }
 
 TEST_F (KnobTest, SecondKnobReplacesAnOpenEntryWithoutApplyingIt)
 {
     ASSERT_TRUE (harness->focusWindow());
-    const auto volumeBefore = plainValue ("volume"), rateBefore = plainValue ("tremRate");
+    const auto volumeBefore = plainValue (ParamIDs::volume), rateBefore = plainValue (ParamIDs::tremRate);
 
     harness->doubleClick (centreOf (host->first));
     harness->type ("9");
@@ -250,7 +250,7 @@ TEST_F (KnobTest, SecondKnobReplacesAnOpenEntryWithoutApplyingIt)
     ASSERT_NE (host->valueEditor, nullptr);
     EXPECT_EQ (host->valueEditor->getBounds().getWidth(), 144);
     EXPECT_EQ (host->valueEditor->getText(), valueText (host->second));
-    EXPECT_FLOAT_EQ (plainValue ("tremRate"), rateBefore);
+    EXPECT_FLOAT_EQ (plainValue (ParamIDs::tremRate), rateBefore);
 
     // The first field's queued deletion must leave the new field alone.
     harness->pump (50);
@@ -260,7 +260,7 @@ TEST_F (KnobTest, SecondKnobReplacesAnOpenEntryWithoutApplyingIt)
     harness->type ("-6");
     harness->pressKey (juce::KeyPress (juce::KeyPress::returnKey));
     EXPECT_TRUE (harness->pumpUntil ([this] { return host->valueEditor == nullptr; }));
-    EXPECT_FLOAT_EQ (plainValue ("volume"), -6.0f);
+    EXPECT_FLOAT_EQ (plainValue (ParamIDs::volume), -6.0f);
     EXPECT_NE (volumeBefore, -6.0f);
 }
 

@@ -156,7 +156,7 @@ TEST_F (EditorWindow, RendersTheWindowNewAndWithTheDeckStopped)
     EXPECT_GT (countInkPixels (fresh, juce::Colour (0xffefeade)), 100000);
     EXPECT_TRUE (writeRender (fresh, "editor_window").existsAsFile());
 
-    setPlain (processor, "bypass", 1.0f);
+    setPlain (processor, ParamIDs::bypass, 1.0f);
     EXPECT_TRUE (harness->pumpUntil ([this] { return ! editor->turntable.isTimerRunning(); }, 8000));
     harness->pump (120);
 
@@ -172,12 +172,12 @@ TEST_F (EditorWindow, KnobsAreBoundToTheirParametersBothWays)
     struct Case { KnobControl& knob; const char* id; };
     auto& e = *editor;
     const Case cases[] {
-        { e.moduleKnobs[0], "fuzz" },         { e.moduleKnobs[1], "fuzzTone" },    { e.moduleKnobs[2], "fuzzBlend" },
-        { e.moduleKnobs[3], "tremRate" },     { e.moduleKnobs[4], "tremDepth" },   { e.moduleKnobs[5], "tremStereo" },
-        { e.moduleKnobs[6], "echoTime" },     { e.moduleKnobs[7], "echoRepeats" }, { e.moduleKnobs[8], "echoMix" },
-        { e.moduleKnobs[9], "verbDecay" },    { e.moduleKnobs[10], "verbTone" },   { e.moduleKnobs[11], "verbMix" },
-        { e.masterKnobs[0], "highPass" },     { e.masterKnobs[1], "lowPass" },     { e.masterKnobs[2], "tone" },
-        { e.masterKnobs[3], "wear" },         { e.masterKnobs[4], "volume" },
+        { e.moduleKnobs[0], ParamIDs::fuzz },         { e.moduleKnobs[1], ParamIDs::fuzzTone },    { e.moduleKnobs[2], ParamIDs::fuzzBlend },
+        { e.moduleKnobs[3], ParamIDs::tremRate },     { e.moduleKnobs[4], ParamIDs::tremDepth },   { e.moduleKnobs[5], ParamIDs::tremStereo },
+        { e.moduleKnobs[6], ParamIDs::echoTime },     { e.moduleKnobs[7], ParamIDs::echoRepeats }, { e.moduleKnobs[8], ParamIDs::echoMix },
+        { e.moduleKnobs[9], ParamIDs::verbDecay },    { e.moduleKnobs[10], ParamIDs::verbTone },   { e.moduleKnobs[11], ParamIDs::verbMix },
+        { e.masterKnobs[0], ParamIDs::highPass },     { e.masterKnobs[1], ParamIDs::lowPass },     { e.masterKnobs[2], ParamIDs::tone },
+        { e.masterKnobs[3], ParamIDs::wear },         { e.masterKnobs[4], ParamIDs::volume },
     };
 
     for (const auto& c : cases)
@@ -199,11 +199,43 @@ TEST_F (EditorWindow, KnobsAreBoundToTheirParametersBothWays)
 
     // The pitch fader is bound to "ttPitch" and double-click centres it.
     auto& fader = e.pitchFader.fader;
-    setPlain (processor, "ttPitch", -4.0f);
+    setPlain (processor, ParamIDs::ttPitch, -4.0f);
     EXPECT_NEAR (fader.getValue(), -4.0, 0.01);
     fader.setValue (6.0, juce::sendNotificationSync);
-    EXPECT_NEAR (getPlain (processor, "ttPitch"), 6.0f, 0.01f);
+    EXPECT_NEAR (getPlain (processor, ParamIDs::ttPitch), 6.0f, 0.01f);
     EXPECT_DOUBLE_EQ (fader.getDoubleClickReturnValue(), 0.0);
+}
+
+// A press anywhere in the window outside the open value entry closes it without applying
+// the typed text, also where the press lands on nothing that takes the keyboard focus.
+TEST_F (EditorWindow, PressOutsideTheValueEntryClosesItUnapplied)
+{
+    auto& e = *editor;
+    struct Case { const char* where; juce::Point<float> point; juce::Component* target; };
+    const Case cases[] {
+        { "another knob",   harness->centreOf (e.moduleKnobs[4].slider),           &e.moduleKnobs[4].slider },
+        { "the record",     harness->pointIn (e.turntable, { 40.0f, 300.0f }),   &e },    // passes clicks through
+        { "the background", { 600.0f, 30.0f },                                    &e },
+    };
+
+    ASSERT_TRUE (harness->focusWindow());
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.where);
+        ASSERT_EQ (e.getComponentAt (c.point.roundToInt()), c.target);
+        const auto before = processor.apvts.copyState().toXmlString();
+        const auto rate = getPlain (processor, ParamIDs::tremRate);
+
+        harness->doubleClick (harness->centreOf (e.moduleKnobs[3].slider));
+        ASSERT_NE (e.valueEditor, nullptr);
+        ASSERT_TRUE (e.valueEditor->hasKeyboardFocus (false));
+        harness->type (rate == 9.0f ? "8" : "9");
+
+        harness->click (c.point);
+        EXPECT_TRUE (harness->pumpUntil ([&] { return e.valueEditor == nullptr; }));
+        EXPECT_EQ (processor.apvts.copyState().toXmlString(), before) << "nothing applied, nothing turned";
+    }
 }
 
 // Switches, selectors and buttons follow their parameters, and a click on each moves its
@@ -226,18 +258,18 @@ TEST_F (EditorWindow, SwitchesAreBoundToTheirParametersBothWays)
     auto& stereo = e.echoStereoSwitch.choiceSwitch;
 
     std::vector<Case> cases {
-        { "fuzzType", e.slideSwitches[0].button, centre (e.slideSwitches[0].button), 1.0f, toggle (e.slideSwitches[0].button), 0.0f },
-        { "tremShape", e.slideSwitches[1].button, centre (e.slideSwitches[1].button), 1.0f, toggle (e.slideSwitches[1].button), 0.0f },
-        { "verbType", e.slideSwitches[2].button, centre (e.slideSwitches[2].button), 0.0f, toggle (e.slideSwitches[2].button), 1.0f },
-        { "tremSync", e.tremSyncControl.button, centre (e.tremSyncControl.button), 1.0f, toggle (e.tremSyncControl.button), 0.0f },
-        { "echoSync", e.echoSyncControl.button, centre (e.echoSyncControl.button), 0.0f, toggle (e.echoSyncControl.button), 1.0f },
-        { "echoStereo", stereo, { 3.0f, 11.0f }, 2.0f, [&stereo] { return (float) stereo.getIndex(); }, 0.0f },
-        { "bypass", e.startStopButton, centre (e.startStopButton), 0.0f, {}, 1.0f },
-        { "ttRpm", e.speedSelector, { 90.0f, 14.0f }, 0.0f, {}, 2.0f },
+        { ParamIDs::fuzzType, e.slideSwitches[0].button, centre (e.slideSwitches[0].button), 1.0f, toggle (e.slideSwitches[0].button), 0.0f },
+        { ParamIDs::tremShape, e.slideSwitches[1].button, centre (e.slideSwitches[1].button), 1.0f, toggle (e.slideSwitches[1].button), 0.0f },
+        { ParamIDs::verbType, e.slideSwitches[2].button, centre (e.slideSwitches[2].button), 0.0f, toggle (e.slideSwitches[2].button), 1.0f },
+        { ParamIDs::tremSync, e.tremSyncControl.button, centre (e.tremSyncControl.button), 1.0f, toggle (e.tremSyncControl.button), 0.0f },
+        { ParamIDs::echoSync, e.echoSyncControl.button, centre (e.echoSyncControl.button), 0.0f, toggle (e.echoSyncControl.button), 1.0f },
+        { ParamIDs::echoStereo, stereo, { 3.0f, 11.0f }, 2.0f, [&stereo] { return (float) stereo.getIndex(); }, 0.0f },
+        { ParamIDs::bypass, e.startStopButton, centre (e.startStopButton), 0.0f, {}, 1.0f },
+        { ParamIDs::ttRpm, e.speedSelector, { 90.0f, 14.0f }, 0.0f, {}, 2.0f },
     };
 
-    const char* moduleIds[] { "fuzzOn", "tremOn", "echoOn", "verbOn" };
-    const char* selectorIds[] { "fuzzOctave", "tremHarmonic", "echoHold", "verbPreDelay" };
+    const char* moduleIds[] { ParamIDs::fuzzOn, ParamIDs::tremOn, ParamIDs::echoOn, ParamIDs::verbOn };
+    const char* selectorIds[] { ParamIDs::fuzzOctave, ParamIDs::tremHarmonic, ParamIDs::echoHold, ParamIDs::verbPreDelay };
 
     for (size_t m = 0; m < 4; ++m)
     {
@@ -266,9 +298,9 @@ TEST_F (EditorWindow, SwitchesAreBoundToTheirParametersBothWays)
     }
 
     // The slide switches' painted captions follow the parameter too.
-    setPlain (processor, "fuzzType", 1.0f);
+    setPlain (processor, ParamIDs::fuzzType, 1.0f);
     EXPECT_EQ (e.slideSwitches[0].position, 1);
-    setPlain (processor, "fuzzType", 0.0f);
+    setPlain (processor, ParamIDs::fuzzType, 0.0f);
     EXPECT_EQ (e.slideSwitches[0].position, 0);
 }
 
@@ -278,8 +310,8 @@ TEST_F (EditorWindow, SyncRebindsTheTimeKnobs)
 {
     struct Case { const char* syncId; size_t knob; const char* noteId; const char* freeId; const char* freeCaption; };
     const Case cases[] {
-        { "tremSync", 3, "tremDiv", "tremRate", "RATE" },
-        { "echoSync", 6, "echoDiv", "echoTime", "TIME" },
+        { ParamIDs::tremSync, 3, ParamIDs::tremDiv, ParamIDs::tremRate, "RATE" },
+        { ParamIDs::echoSync, 6, ParamIDs::echoDiv, ParamIDs::echoTime, "TIME" },
     };
 
     auto expectBoundTo = [this] (const KnobControl& knob, const char* id, const char* caption)
@@ -335,10 +367,10 @@ TEST_F (EditorWindow, SwitchingAModuleOffDimsItsMembers)
     auto& e = *editor;
     struct Case { const char* onId; size_t module; size_t firstKnob; std::vector<juce::Component*> others; };
     const Case cases[] {
-        { "fuzzOn", 0, 0, { &e.slideSwitches[0].button, &e.selectors[0].knob } },
-        { "tremOn", 1, 3, { &e.slideSwitches[1].button, &e.selectors[1].knob, &e.tremSyncControl.button } },
-        { "echoOn", 2, 6, { &e.echoStereoSwitch.choiceSwitch, &e.echoSyncControl.button, &e.selectors[2].knob } },
-        { "verbOn", 3, 9, { &e.slideSwitches[2].button, &e.selectors[3].knob } },
+        { ParamIDs::fuzzOn, 0, 0, { &e.slideSwitches[0].button, &e.selectors[0].knob } },
+        { ParamIDs::tremOn, 1, 3, { &e.slideSwitches[1].button, &e.selectors[1].knob, &e.tremSyncControl.button } },
+        { ParamIDs::echoOn, 2, 6, { &e.echoStereoSwitch.choiceSwitch, &e.echoSyncControl.button, &e.selectors[2].knob } },
+        { ParamIDs::verbOn, 3, 9, { &e.slideSwitches[2].button, &e.selectors[3].knob } },
     };
 
     auto expectState = [&e] (const Case& c, bool on, const char* when)
@@ -436,12 +468,12 @@ TEST_F (EditorWindow, PaintsTheBackgroundPanelsAndGrooves)
 
     // Automation of the stereo mode repaints the choice name under the switch.
     const auto nameArea = Rect (426, e.echoStereoSwitch.choiceSwitch.getBottom() + 3, 70, 14);
-    setPlain (processor, "echoStereo", 2.0f);
+    setPlain (processor, ParamIDs::echoStereo, 2.0f);
     harness->pump (30);
     EXPECT_FALSE (imagesEqual (image.getClippedImage (nameArea), harness->render().getClippedImage (nameArea)));
 
     // Switching the tremolo on brings its grooves up to full colour.
-    setPlain (processor, "tremOn", 1.0f);
+    setPlain (processor, ParamIDs::tremOn, 1.0f);
     harness->pump (30);
     const auto lit = harness->render().getPixelAt (470, tremoloY);
     EXPECT_LE (distance (lit, juce::Colour (0xffeac020).darker (0.15f)), 40) << lit.toDisplayString (true);
@@ -464,7 +496,7 @@ TEST (EditorWindowLifetime, OpensAndClosesRepeatedlyWhileProcessing)
             ComponentHarness harness (*editor, 940, 560);
 
             // Automation while the window is open: a stop, a sync change, a module switch.
-            for (const auto* id : { "bypass", "tremSync", "echoOn" })
+            for (const auto* id : { ParamIDs::bypass, ParamIDs::tremSync, ParamIDs::echoOn })
                 setPlain (processor, id, i % 2 == 0 ? 1.0f : 0.0f);
 
             for (int b = 0; b < 8; ++b)

@@ -42,8 +42,8 @@ TEST (FuzzLatency, ImpulseThroughAStoppedDeckComesOutExactlyTheLatencyLate)
     {
         SCOPED_TRACE (testing::Message() << c.rate << " Hz, blocks of " << c.blockSize);
         TavrineAudioProcessor processor;
-        harness::setParameter (processor, "fuzzOn", 1.0f);
-        harness::setParameter (processor, "bypass", 1.0f);
+        harness::setParameter (processor, ParamIDs::fuzzOn, 1.0f);
+        harness::setParameter (processor, ParamIDs::bypass, 1.0f);
         processor.prepareToPlay (c.rate, c.announcedBlock);
         const auto latency = processor.getLatencySamples();
 
@@ -66,15 +66,15 @@ TEST (FuzzLatency, FirstBlockAfterRepreparingWithTheFuzzSwitchedOffIsNotSilent)
 
     TavrineAudioProcessor processor;
     harness::switchModulesOff (processor);
-    harness::setParameter (processor, "fuzzOn", 1.0f);
-    harness::setParameter (processor, "fuzzBlend", 1.0f);
+    harness::setParameter (processor, ParamIDs::fuzzOn, 1.0f);
+    harness::setParameter (processor, ParamIDs::fuzzBlend, 1.0f);
     processor.prepareToPlay (rate, block);
 
     juce::AudioBuffer<float> warmUp (2, 16 * block);
     signals::fillSine (warmUp, 220.0, rate);
     harness::run (processor, warmUp, block);
 
-    harness::setParameter (processor, "fuzzOn", 0.0f);
+    harness::setParameter (processor, ParamIDs::fuzzOn, 0.0f);
     processor.prepareToPlay (rate, block);
     const auto latency = processor.getLatencySamples();
 

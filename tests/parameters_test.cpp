@@ -82,6 +82,7 @@ TEST (ParameterLayout, ThirtySevenParametersInOrderWithTheirAttributes)
     const auto& table = layoutTable();
     ASSERT_EQ (parameters.size(), 37);
     ASSERT_EQ (table.size(), 37u);
+    ASSERT_EQ (ParamIDs::count, 37);
 
     for (size_t i = 0; i < table.size(); ++i)
     {
@@ -91,6 +92,7 @@ TEST (ParameterLayout, ThirtySevenParametersInOrderWithTheirAttributes)
         ASSERT_NE (parameter, nullptr);
 
         EXPECT_EQ (parameter->getParameterID(), juce::String (row.id));
+        EXPECT_STREQ (ParamIDs::all[i], row.id);
         EXPECT_EQ (parameter->getVersionHint(), 0);
         EXPECT_EQ (parameter->getName (100), juce::String (row.name));
         EXPECT_EQ (parameter->getLabel(), juce::String (row.label));
@@ -262,7 +264,7 @@ TEST (TextToValue, HostTypedNonFiniteTextGivesAFiniteNormalisedValue)
 {
     ParameterTreeHost host;
 
-    for (const auto* id : { "tremRate", "echoTime", "volume", "lowPass", "highPass", "tone", "ttPitch", "fuzz" })
+    for (const auto* id : { ParamIDs::tremRate, ParamIDs::echoTime, ParamIDs::volume, ParamIDs::lowPass, ParamIDs::highPass, ParamIDs::tone, ParamIDs::ttPitch, ParamIDs::fuzz })
     {
         auto* parameter = host.apvts.getParameter (id);
         ASSERT_NE (parameter, nullptr);
@@ -277,9 +279,9 @@ TEST (TextToValue, HostTypedNonFiniteTextGivesAFiniteNormalisedValue)
     }
 
     // Ordinary typed numbers still land where they should.
-    EXPECT_FLOAT_EQ (host.apvts.getParameter ("volume")->getValueForText ("-24"), 0.0f);
-    EXPECT_NEAR (host.apvts.getParameterRange ("echoTime").convertFrom0to1 (
-                     host.apvts.getParameter ("echoTime")->getValueForText ("250")), 250.0f, 0.5f);
+    EXPECT_FLOAT_EQ (host.apvts.getParameter (ParamIDs::volume)->getValueForText ("-24"), 0.0f);
+    EXPECT_NEAR (host.apvts.getParameterRange (ParamIDs::echoTime).convertFrom0to1 (
+                     host.apvts.getParameter (ParamIDs::echoTime)->getValueForText ("250")), 250.0f, 0.5f);
 }
 
 TEST (NoteDivisions, LookupRoundsAndClamps)

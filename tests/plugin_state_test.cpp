@@ -98,8 +98,8 @@ protected:
     void moveAwayFromDefaults()
     {
         ASSERT_TRUE (host.presetManager.loadPreset (8));
-        host.setPlainValue ("volume", -5.0f);
-        host.setPlainValue ("bypass", 1.0f);
+        host.setPlainValue (ParamIDs::volume, -5.0f);
+        host.setPlainValue (ParamIDs::bypass, 1.0f);
     }
 };
 
@@ -150,11 +150,11 @@ TEST_F (PluginStateTest, SavedStateRestoresValuesAndPresetIntoANewInstance)
 
     const Case cases[] = {
         { "factory", [] (StateHost& h) { h.presetManager.loadPreset (5); }, "Crimson Tremolo", false, false },
-        { "factory, changed", [] (StateHost& h) { h.presetManager.loadPreset (5); h.setPlainValue ("wear", 0.9f); },
+        { "factory, changed", [] (StateHost& h) { h.presetManager.loadPreset (5); h.setPlainValue (ParamIDs::wear, 0.9f); },
           "Crimson Tremolo", false, true },
-        { "user", [] (StateHost& h) { h.setPlainValue ("tone", 0.4f); h.presetManager.saveUserPreset ("Mine"); },
+        { "user", [] (StateHost& h) { h.setPlainValue (ParamIDs::tone, 0.4f); h.presetManager.saveUserPreset ("Mine"); },
           "Mine", true, false },
-        { "user, changed", [] (StateHost& h) { h.presetManager.saveUserPreset ("Mine"); h.setPlainValue ("fuzz", 0.1f); },
+        { "user, changed", [] (StateHost& h) { h.presetManager.saveUserPreset ("Mine"); h.setPlainValue (ParamIDs::fuzz, 0.1f); },
           "Mine", true, true },
         { "deleted user", [] (StateHost& h) { h.presetManager.saveUserPreset ("Old"); h.presetManager.deleteUserPreset(); },
           "Old", false, true },
@@ -200,7 +200,7 @@ TEST_F (PluginStateTest, BlocksThatFailTheChecksChangeNothing)
 {
     moveAwayFromDefaults();
     const auto before = Observed::of (host);
-    const auto good = stateXml ("TAVRINE", "dualFilter=\"1\"", param ("volume", "9"));
+    const auto good = stateXml ("TAVRINE", "dualFilter=\"1\"", param (ParamIDs::volume, "9"));
 
     struct Case { const char* what; juce::MemoryBlock block; };
 
@@ -216,8 +216,8 @@ TEST_F (PluginStateTest, BlocksThatFailTheChecksChangeNothing)
         { "length -1", makeBlock (good, 0xffffffffu) },
         { "text that does not parse", makeBlock ("<TAVRINE dualFilter=\"1\"><PARAM") },
         { "length cutting the text", makeBlock (good, 20u) },
-        { "other root", makeBlock (stateXml ("TAVRINE2", "dualFilter=\"1\"", param ("volume", "9"))) },
-        { "preset file instead of state", makeBlock (stateXml ("WeylanPreset", "dualFilter=\"1\"", param ("volume", "9"))) },
+        { "other root", makeBlock (stateXml ("TAVRINE2", "dualFilter=\"1\"", param (ParamIDs::volume, "9"))) },
+        { "preset file instead of state", makeBlock (stateXml ("WeylanPreset", "dualFilter=\"1\"", param (ParamIDs::volume, "9"))) },
         { "attribute named twice (found by fuzzing)",
           makeBlock (stateXml ("TAVRINE", "dualFilter=\"1\"", "<PARAM id=\"volume\" value=\"-2\" value=\"9\"/>")) },
         { "not text", juce::MemoryBlock ("\x56\x43\x32\x21\x04\0\0\0\xff\xfe\xfd\xfc", 12) },
@@ -240,7 +240,7 @@ TEST_F (PluginStateTest, BlocksThatPassTheChecksLoad)
 {
     struct Case { const char* what; juce::MemoryBlock block; };
 
-    const auto text = stateXml ("TAVRINE", "dualFilter=\"1\"", param ("volume", "9"));
+    const auto text = stateXml ("TAVRINE", "dualFilter=\"1\"", param (ParamIDs::volume, "9"));
     auto noZero = makeBlock (text);
     noZero.setSize (noZero.getSize() - 1);
 
@@ -248,14 +248,14 @@ TEST_F (PluginStateTest, BlocksThatPassTheChecksLoad)
         { "plain", makeBlock (text) },
         { "length beyond the block", makeBlock (text, 100000u) },
         { "no closing zero byte", noZero },
-        { "root in lower case", makeBlock (stateXml ("tavrine", "dualFilter=\"1\"", param ("volume", "9"))) },
+        { "root in lower case", makeBlock (stateXml ("tavrine", "dualFilter=\"1\"", param (ParamIDs::volume, "9"))) },
     };
 
     for (const auto& c : cases)
     {
-        host.setPlainValue ("volume", 0.0f);
+        host.setPlainValue (ParamIDs::volume, 0.0f);
         restore (c.block);
-        EXPECT_EQ (host.plainValue ("volume"), 9.0f) << c.what;
+        EXPECT_EQ (host.plainValue (ParamIDs::volume), 9.0f) << c.what;
     }
 }
 
@@ -274,15 +274,15 @@ TEST_F (PluginStateTest, StateWithoutTheDualFilterMarkIsMigrated)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.rootAttributes) + " filterMode " + (c.filterMode != nullptr ? c.filterMode : "-"));
-        host.setPlainValue ("filterMode", 0.0f);
-        auto params = param ("lowPass", "5000") + param ("highPass", "300");
+        host.setPlainValue (ParamIDs::filterMode, 0.0f);
+        auto params = param (ParamIDs::lowPass, "5000") + param (ParamIDs::highPass, "300");
 
         if (c.filterMode != nullptr)
-            params += param ("filterMode", c.filterMode);
+            params += param (ParamIDs::filterMode, c.filterMode);
 
         restore (makeBlock (stateXml ("TAVRINE", c.rootAttributes, params)));
-        EXPECT_EQ (host.plainValue ("lowPass"), c.lowPass);
-        EXPECT_EQ (host.plainValue ("highPass"), c.highPass);
+        EXPECT_EQ (host.plainValue (ParamIDs::lowPass), c.lowPass);
+        EXPECT_EQ (host.plainValue (ParamIDs::highPass), c.highPass);
     }
 }
 
@@ -320,12 +320,12 @@ TEST_F (PluginStateTest, NonFiniteValuesInStateGiveTheDefault)
     for (const char* text : { "nan", "NaN", "inf", "-inf", "1e300", "-1e300" })
     {
         SCOPED_TRACE (text);
-        host.setPlainValue ("volume", 7.0f);
-        host.setPlainValue ("echoTime", 900.0f);
+        host.setPlainValue (ParamIDs::volume, 7.0f);
+        host.setPlainValue (ParamIDs::echoTime, 900.0f);
 
-        restore (makeBlock (stateXml ("TAVRINE", "dualFilter=\"1\"", param ("volume", text) + param ("echoTime", text))));
-        EXPECT_EQ (host.plainValue ("volume"), 0.0f);
-        EXPECT_EQ (host.plainValue ("echoTime"), 320.0f);
+        restore (makeBlock (stateXml ("TAVRINE", "dualFilter=\"1\"", param (ParamIDs::volume, text) + param (ParamIDs::echoTime, text))));
+        EXPECT_EQ (host.plainValue (ParamIDs::volume), 0.0f);
+        EXPECT_EQ (host.plainValue (ParamIDs::echoTime), 320.0f);
 
         for (auto* p : host.getParameters())
             EXPECT_TRUE (std::isfinite (p->getValue()));
@@ -369,8 +369,8 @@ TEST_F (ProcessorStateTest, NewInstanceRestoresIntoANewInstanceAsTheFirstFactory
 TEST_F (ProcessorStateTest, StateRoundTripThroughTheProcessorKeepsEveryValue)
 {
     processor.setCurrentProgram (12);
-    processor.apvts.getParameter ("bypass")->setValueNotifyingHost (1.0f);
-    processor.apvts.getParameter ("ttPitch")->setValueNotifyingHost (0.8f);
+    processor.apvts.getParameter (ParamIDs::bypass)->setValueNotifyingHost (1.0f);
+    processor.apvts.getParameter (ParamIDs::ttPitch)->setValueNotifyingHost (0.8f);
 
     juce::MemoryBlock block;
     processor.getStateInformation (block);
@@ -385,7 +385,7 @@ TEST_F (ProcessorStateTest, StateRoundTripThroughTheProcessorKeepsEveryValue)
         EXPECT_EQ (to->convertFrom0to1 (to->getValue()), from->convertFrom0to1 (from->getValue())) << from->getParameterID();
     }
 
-    EXPECT_EQ (other.getRawParam ("bypass"), 1.0f) << "the engine sees the restored deck state";
+    EXPECT_EQ (other.getRawParam (ParamIDs::bypass), 1.0f) << "the engine sees the restored deck state";
     EXPECT_EQ (other.getCurrentProgram(), 12);
     EXPECT_TRUE (other.presetManager.isModified());
 }
@@ -405,17 +405,17 @@ TEST_F (ProcessorStateTest, ProgramsAreTheFactoryPresets)
     }
 
     EXPECT_EQ (processor.getProgramName (1), "Think For Yourself");
-    EXPECT_EQ (plain ("lowPass"), 20000.0f) << "the last program resets what program 1 set";
+    EXPECT_EQ (plain (ParamIDs::lowPass), 20000.0f) << "the last program resets what program 1 set";
 
     processor.setCurrentProgram (13);
-    const auto before = plain ("echoDiv");
+    const auto before = plain (ParamIDs::echoDiv);
 
     for (int index : { -1, 14, 1000, std::numeric_limits<int>::min() })
     {
         EXPECT_TRUE (processor.getProgramName (index).isEmpty()) << index;
         processor.setCurrentProgram (index);
         EXPECT_EQ (processor.getCurrentProgram(), 13) << index;
-        EXPECT_EQ (plain ("echoDiv"), before);
+        EXPECT_EQ (plain (ParamIDs::echoDiv), before);
     }
 
     processor.changeProgramName (3, "Renamed");
@@ -468,7 +468,7 @@ TEST_F (PluginStateTest, MalformedTextInStateOrPresetFileStillLoads)
     const std::string state = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <TAVRINE dualFilter=\"1\" presetName=\"Bad\xff\">"
                               "<PARAM id=\"volume\" value=\"4\"/></TAVRINE\xff\xff\xff\xff>";
     restore (makeBlockOfBytes (juce::MemoryBlock (state.data(), state.size())));
-    EXPECT_EQ (host.plainValue ("volume"), 4.0f);
+    EXPECT_EQ (host.plainValue (ParamIDs::volume), 4.0f);
     EXPECT_EQ (host.presetManager.currentName, juce::String (juce::CharPointer_UTF8 ("Bad\xef\xbf\xbd")));
 
     const std::string preset = "<WeylanPreset dualFilter=\"1\"><PARAM id=\"wear\" value=\"0.25\"/>\xe2\x82</WeylanPreset>";
@@ -476,7 +476,7 @@ TEST_F (PluginStateTest, MalformedTextInStateOrPresetFileStillLoads)
     ASSERT_TRUE (host.presetManager.getUserPresetFolder().getChildFile ("Bad.weylan").replaceWithData (preset.data(), preset.size()));
     host.presetManager.refreshList();
     ASSERT_TRUE (host.presetManager.loadPreset (host.presetManager.findIndex ("Bad", false)));
-    EXPECT_EQ (host.plainValue ("wear"), 0.25f);
+    EXPECT_EQ (host.plainValue (ParamIDs::wear), 0.25f);
 }
 
 TEST_F (PluginStateTest, DeeplyNestedInputIsRefusedInsteadOfExhaustingTheStack)
@@ -490,16 +490,16 @@ TEST_F (PluginStateTest, DeeplyNestedInputIsRefusedInsteadOfExhaustingTheStack)
     {
         SCOPED_TRACE (level);
         const auto deep = juce::String::repeatedString (level, 200000);
-        restore (makeBlock (stateXml ("TAVRINE", "dualFilter=\"1\"", param ("volume", "9") + deep)));
+        restore (makeBlock (stateXml ("TAVRINE", "dualFilter=\"1\"", param (ParamIDs::volume, "9") + deep)));
         EXPECT_TRUE (Observed::of (host) == before);
 
         const auto file = host.presetManager.getUserPresetFolder().getChildFile ("Deep.weylan");
         host.presetManager.getUserPresetFolder().createDirectory();
-        ASSERT_TRUE (file.replaceWithText ("<WeylanPreset dualFilter=\"1\">" + param ("volume", "9") + deep + "</WeylanPreset>"));
+        ASSERT_TRUE (file.replaceWithText ("<WeylanPreset dualFilter=\"1\">" + param (ParamIDs::volume, "9") + deep + "</WeylanPreset>"));
         host.presetManager.refreshList();
         EXPECT_FALSE (host.presetManager.loadPreset (host.presetManager.findIndex ("Deep", false)));
         host.presetManager.loadPreset (8);
-        host.setPlainValue ("volume", -5.0f);
+        host.setPlainValue (ParamIDs::volume, -5.0f);
     }
 
     struct Case { int levels; bool safe; };

@@ -121,7 +121,7 @@ TEST_F (PresetManagerTest, NewManagerListsTheFactoryPresetsWithTheFirstCurrent)
 
 TEST_F (PresetManagerTest, EveryFactoryRowSetsItsValuesAndDefaultsTheRest)
 {
-    auto& deck = host.parameter ("bypass");
+    auto& deck = host.parameter (ParamIDs::bypass);
     deck.setValueNotifyingHost (1.0f);
 
     // From a different row each time, so a value left over from the previous row shows.
@@ -155,8 +155,8 @@ TEST_F (PresetManagerTest, EveryFactoryRowSetsItsValuesAndDefaultsTheRest)
     for (const auto& c : { Case { 1, 4500.0f, 20.0f }, Case { 10, 20000.0f, 140.0f }, Case { 11, 20000.0f, 320.0f } })
     {
         manager.loadPreset (c.row);
-        EXPECT_EQ (host.plainValue ("lowPass"), c.lowPass) << c.row;
-        EXPECT_EQ (host.plainValue ("highPass"), c.highPass) << c.row;
+        EXPECT_EQ (host.plainValue (ParamIDs::lowPass), c.lowPass) << c.row;
+        EXPECT_EQ (host.plainValue (ParamIDs::highPass), c.highPass) << c.row;
     }
 }
 
@@ -231,10 +231,10 @@ TEST_F (PresetManagerTest, SaveOfANameWithNothingLegalFailsAndChangesNothing)
 
 TEST_F (PresetManagerTest, SaveOverAnExistingFileReplacesIt)
 {
-    host.setPlainValue ("volume", 3.0f);
+    host.setPlainValue (ParamIDs::volume, 3.0f);
     ASSERT_TRUE (manager.saveUserPreset ("Mine"));
 
-    host.setPlainValue ("volume", -6.0f);
+    host.setPlainValue (ParamIDs::volume, -6.0f);
     EXPECT_TRUE (manager.isModified());
     ASSERT_TRUE (manager.saveUserPreset ("Mine"));
 
@@ -244,7 +244,7 @@ TEST_F (PresetManagerTest, SaveOverAnExistingFileReplacesIt)
 
     manager.loadPreset (0);
     ASSERT_TRUE (manager.loadPreset (manager.findIndex ("Mine", false)));
-    EXPECT_EQ (host.plainValue ("volume"), -6.0f);
+    EXPECT_EQ (host.plainValue (ParamIDs::volume), -6.0f);
 }
 
 TEST_F (PresetManagerTest, ListingMatchesTheExtensionIgnoringCaseAndSortsByFileName)
@@ -292,13 +292,13 @@ TEST_F (PresetManagerTest, UserFileRootTagIsMatchedIgnoringCase)
         manager.loadPreset (0);
         const auto before = ManagerSnapshot::of (manager, host);
 
-        const auto text = presetDocument (c.root, "dualFilter=\"1\"", param ("volume", "5.0") + "<param id=\"wear\" value=\"0.5\"/>");
+        const auto text = presetDocument (c.root, "dualFilter=\"1\"", param (ParamIDs::volume, "5.0") + "<param id=\"wear\" value=\"0.5\"/>");
         EXPECT_EQ (loadFile (juce::String (c.root) + ".weylan", text), c.loads);
 
         if (c.loads)
         {
-            EXPECT_EQ (host.plainValue ("volume"), 5.0f);
-            EXPECT_EQ (host.plainValue ("wear"), 0.5f) << "PARAM tags are matched ignoring case too";
+            EXPECT_EQ (host.plainValue (ParamIDs::volume), 5.0f);
+            EXPECT_EQ (host.plainValue (ParamIDs::wear), 0.5f) << "PARAM tags are matched ignoring case too";
             EXPECT_FALSE (manager.currentIsFactory);
             EXPECT_FALSE (manager.isModified());
         }
@@ -314,18 +314,18 @@ TEST_F (PresetManagerTest, UserFileRootTagIsMatchedIgnoringCase)
 
 TEST_F (PresetManagerTest, FilesWithAByteOrderMarkLoadAsTheFrameworkReadsThem)
 {
-    const auto text = presetDocument ("WeylanPreset", "dualFilter=\"1\"", param ("volume", "4"));
+    const auto text = presetDocument ("WeylanPreset", "dualFilter=\"1\"", param (ParamIDs::volume, "4"));
 
     struct Case { const char* what; bool asUtf16; };
 
     for (const auto& c : { Case { "UTF-8", false }, Case { "UTF-16", true } })
     {
-        host.setPlainValue ("volume", 0.0f);
+        host.setPlainValue (ParamIDs::volume, 0.0f);
         presetFolder().createDirectory();
         ASSERT_TRUE (presetFolder().getChildFile ("Marked.weylan").replaceWithText (text, c.asUtf16, true, nullptr));
         manager.refreshList();
         ASSERT_TRUE (manager.loadPreset (manager.findIndex ("Marked", false))) << c.what;
-        EXPECT_EQ (host.plainValue ("volume"), 4.0f) << c.what;
+        EXPECT_EQ (host.plainValue (ParamIDs::volume), 4.0f) << c.what;
     }
 }
 
@@ -352,7 +352,7 @@ TEST_F (PresetManagerTest, FilesFarLargerThanAPresetAreRefused)
     for (const auto& c : { Case { 1000, true }, Case { 2 << 20, false } })
     {
         const auto text = presetDocument ("WeylanPreset", "dualFilter=\"1\"",
-                                          param ("volume", "5") + juce::String::repeatedString (" ", c.padding));
+                                          param (ParamIDs::volume, "5") + juce::String::repeatedString (" ", c.padding));
         EXPECT_EQ (loadFile ("Large.weylan", text), c.loads) << c.padding;
     }
 
@@ -381,14 +381,14 @@ TEST_F (PresetManagerTest, FilesWithoutTheDualFilterMarkAreMigrated)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.rootAttributes) + " filterMode " + (c.filterMode != nullptr ? c.filterMode : "-"));
-        auto params = param ("lowPass", "5000") + param ("highPass", "300");
+        auto params = param (ParamIDs::lowPass, "5000") + param (ParamIDs::highPass, "300");
 
         if (c.filterMode != nullptr)
-            params += param ("filterMode", c.filterMode);
+            params += param (ParamIDs::filterMode, c.filterMode);
 
         ASSERT_TRUE (loadFile ("Old.weylan", presetDocument ("WeylanPreset", c.rootAttributes, params)));
-        EXPECT_EQ (host.plainValue ("lowPass"), c.lowPass);
-        EXPECT_EQ (host.plainValue ("highPass"), c.highPass);
+        EXPECT_EQ (host.plainValue (ParamIDs::lowPass), c.lowPass);
+        EXPECT_EQ (host.plainValue (ParamIDs::highPass), c.highPass);
     }
 }
 
@@ -397,10 +397,10 @@ TEST_F (PresetManagerTest, MigrationSetsOnlyTheFilterThatTheModeLeftOpen)
     struct Case { std::map<juce::String, float> in, out; };
 
     const Case cases[] = {
-        { {}, { { "highPass", 20.0f } } },
-        { { { "filterMode", 1.0f }, { "highPass", 99.0f } }, { { "filterMode", 1.0f }, { "highPass", 99.0f }, { "lowPass", 20000.0f } } },
-        { { { "filterMode", 2.0f }, { "volume", 1.0f } }, { { "filterMode", 2.0f }, { "volume", 1.0f }, { "highPass", 20.0f } } },
-        { { { "filterMode", 0.6f } }, { { "filterMode", 0.6f }, { "lowPass", 20000.0f } } },
+        { {}, { { ParamIDs::highPass, 20.0f } } },
+        { { { ParamIDs::filterMode, 1.0f }, { ParamIDs::highPass, 99.0f } }, { { ParamIDs::filterMode, 1.0f }, { ParamIDs::highPass, 99.0f }, { ParamIDs::lowPass, 20000.0f } } },
+        { { { ParamIDs::filterMode, 2.0f }, { ParamIDs::volume, 1.0f } }, { { ParamIDs::filterMode, 2.0f }, { ParamIDs::volume, 1.0f }, { ParamIDs::highPass, 20.0f } } },
+        { { { ParamIDs::filterMode, 0.6f } }, { { ParamIDs::filterMode, 0.6f }, { ParamIDs::lowPass, 20000.0f } } },
     };
 
     for (const auto& c : cases)
@@ -413,23 +413,23 @@ TEST_F (PresetManagerTest, MigrationSetsOnlyTheFilterThatTheModeLeftOpen)
 
 TEST_F (PresetManagerTest, FileValuesAreReadLikeThePresetWriterMeantThem)
 {
-    auto& deck = host.parameter ("bypass");
+    auto& deck = host.parameter (ParamIDs::bypass);
 
     struct Case { const char* what; juce::String params; const char* id; float expected; };
 
     const Case cases[] = {
-        { "later duplicate wins", param ("volume", "2") + param ("volume", "-7"), "volume", -7.0f },
-        { "missing parameter takes its default", param ("volume", "2"), "fuzz", 0.8f },
-        { "out of range is clamped", param ("echoTime", "99999"), "echoTime", 1000.0f },
-        { "choice index is snapped", param ("echoStereo", "1.7"), "echoStereo", 2.0f },
-        { "not a number reads as 0", param ("fuzz", "loud"), "fuzz", 0.0f },
-        { "absent value reads as 0", "<PARAM id=\"fuzz\"/>", "fuzz", 0.0f },
-        { "nan is no value", param ("fuzz", "nan"), "fuzz", 0.8f },
-        { "inf is no value", param ("volume", "inf"), "volume", 0.0f },
-        { "-inf is no value", param ("tremRate", "-inf"), "tremRate", 4.5f },
-        { "beyond float is no value", param ("echoTime", "1e300"), "echoTime", 320.0f },
-        { "a later nan drops an earlier value", param ("fuzz", "0.3") + param ("fuzz", "NaN"), "fuzz", 0.8f },
-        { "unknown and empty ids are ignored", param ("nothing", "1") + param ("", "1") + param ("wear", "0.25"), "wear", 0.25f },
+        { "later duplicate wins", param (ParamIDs::volume, "2") + param (ParamIDs::volume, "-7"), ParamIDs::volume, -7.0f },
+        { "missing parameter takes its default", param (ParamIDs::volume, "2"), ParamIDs::fuzz, 0.8f },
+        { "out of range is clamped", param (ParamIDs::echoTime, "99999"), ParamIDs::echoTime, 1000.0f },
+        { "choice index is snapped", param (ParamIDs::echoStereo, "1.7"), ParamIDs::echoStereo, 2.0f },
+        { "not a number reads as 0", param (ParamIDs::fuzz, "loud"), ParamIDs::fuzz, 0.0f },
+        { "absent value reads as 0", "<PARAM id=\"fuzz\"/>", ParamIDs::fuzz, 0.0f },
+        { "nan is no value", param (ParamIDs::fuzz, "nan"), ParamIDs::fuzz, 0.8f },
+        { "inf is no value", param (ParamIDs::volume, "inf"), ParamIDs::volume, 0.0f },
+        { "-inf is no value", param (ParamIDs::tremRate, "-inf"), ParamIDs::tremRate, 4.5f },
+        { "beyond float is no value", param (ParamIDs::echoTime, "1e300"), ParamIDs::echoTime, 320.0f },
+        { "a later nan drops an earlier value", param (ParamIDs::fuzz, "0.3") + param (ParamIDs::fuzz, "NaN"), ParamIDs::fuzz, 0.8f },
+        { "unknown and empty ids are ignored", param ("nothing", "1") + param ("", "1") + param (ParamIDs::wear, "0.25"), ParamIDs::wear, 0.25f },
     };
 
     for (const auto& c : cases)
@@ -438,7 +438,7 @@ TEST_F (PresetManagerTest, FileValuesAreReadLikeThePresetWriterMeantThem)
         manager.loadPreset (13);
         deck.setValueNotifyingHost (1.0f);
 
-        ASSERT_TRUE (loadFile ("Values.weylan", presetDocument ("WeylanPreset", "dualFilter=\"1\"", c.params + param ("bypass", "0"))));
+        ASSERT_TRUE (loadFile ("Values.weylan", presetDocument ("WeylanPreset", "dualFilter=\"1\"", c.params + param (ParamIDs::bypass, "0"))));
         EXPECT_EQ (host.plainValue (c.id), c.expected);
         EXPECT_EQ (deck.getValue(), 1.0f) << "\"bypass\" in a file is ignored";
 
@@ -449,7 +449,7 @@ TEST_F (PresetManagerTest, FileValuesAreReadLikeThePresetWriterMeantThem)
 
 TEST_F (PresetManagerTest, ModifiedOnlyWhenAParameterMovesBeyondTheThreshold)
 {
-    auto& wear = host.parameter ("wear");   // linear 0..1: normalised equals plain
+    auto& wear = host.parameter (ParamIDs::wear);   // linear 0..1: normalised equals plain
     ASSERT_EQ (wear.getValue(), 0.0f);
 
     struct Case { float value; bool modified; };
@@ -461,7 +461,7 @@ TEST_F (PresetManagerTest, ModifiedOnlyWhenAParameterMovesBeyondTheThreshold)
         EXPECT_EQ (manager.isModified(), c.modified) << c.value;
     }
 
-    host.parameter ("bypass").setValueNotifyingHost (1.0f);
+    host.parameter (ParamIDs::bypass).setValueNotifyingHost (1.0f);
     EXPECT_FALSE (manager.isModified()) << "the deck is not part of a preset";
 
     manager.modifiedFlag = true;
@@ -533,11 +533,11 @@ TEST_F (PresetManagerTest, SavedFileIsTheDocumentedText)
 {
     // The defaults, with one value of each kind moved: a switch, a choice, a whole
     // number, a frequency and a fraction that needs all its digits.
-    host.setPlainValue ("fuzzOn", 0.0f);
-    host.setPlainValue ("echoStereo", 2.0f);
-    host.setPlainValue ("volume", -3.0f);
-    host.setPlainValue ("lowPass", 4500.0f);
-    host.setPlainValue ("tremDepth", 0.3f);
+    host.setPlainValue (ParamIDs::fuzzOn, 0.0f);
+    host.setPlainValue (ParamIDs::echoStereo, 2.0f);
+    host.setPlainValue (ParamIDs::volume, -3.0f);
+    host.setPlainValue (ParamIDs::lowPass, 4500.0f);
+    host.setPlainValue (ParamIDs::tremDepth, 0.3f);
     ASSERT_TRUE (manager.saveUserPreset ("Golden"));
 
     juce::MemoryBlock bytes;

@@ -70,7 +70,7 @@ TEST_F (ProcessorFixture, DescribesItselfToTheHost)
     EXPECT_EQ (processor.getTotalNumInputChannels(), 2);
     EXPECT_EQ (processor.getTotalNumOutputChannels(), 2);
     EXPECT_EQ (processor.rawParams.size(), 37u);
-    EXPECT_FLOAT_EQ (processor.getRawParam ("echoTime"), 320.0f);
+    EXPECT_FLOAT_EQ (processor.getRawParam (ParamIDs::echoTime), 320.0f);
 
     ASSERT_TRUE (processor.hasEditor());
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
@@ -107,7 +107,7 @@ TEST_F (ProcessorFixture, VolumeScalesTheProcessedSignal)
     {
         TavrineAudioProcessor fresh;
         harness::switchModulesOff (fresh);
-        setParameter (fresh, "volume", c.volumeDb);
+        setParameter (fresh, ParamIDs::volume, c.volumeDb);
         fresh.prepareToPlay (rate, 512);
 
         const auto input = sine (2, 24000, 1000.0, rate, 0.1f);
@@ -141,8 +141,8 @@ TEST_F (ProcessorFixture, OutputFiltersAreThreeDecibelsDownAtTheirCutoffs)
     {
         TavrineAudioProcessor fresh;
         harness::switchModulesOff (fresh);
-        setParameter (fresh, "lowPass", c.lowPass);
-        setParameter (fresh, "highPass", c.highPass);
+        setParameter (fresh, ParamIDs::lowPass, c.lowPass);
+        setParameter (fresh, ParamIDs::highPass, c.highPass);
         fresh.prepareToPlay (c.rate, 256);
 
         const auto input = sine (2, (int) c.rate, c.frequency, c.rate, 0.1f);
@@ -169,7 +169,7 @@ TEST_F (ProcessorFixture, MasterToneTiltsTheSpectrum)
 {
     constexpr double rate = 48000.0;
     harness::switchModulesOff (processor);
-    setParameter (processor, "tone", 1.0f);
+    setParameter (processor, ParamIDs::tone, 1.0f);
     prepare (rate, 512);
 
     const auto low = sine (2, 48000, 50.0, rate, 0.1f);
@@ -194,11 +194,11 @@ TEST_F (ProcessorFixture, StoppedDeckOutputsTheInputDelayedByTheLatency)
                            Case { 48000.0, 100, 130 } })
     {
         TavrineAudioProcessor fresh;
-        setParameter (fresh, "bypass", 1.0f);
-        setParameter (fresh, "volume", -24.0f);
-        setParameter (fresh, "lowPass", 400.0f);
-        setParameter (fresh, "highPass", 1500.0f);
-        setParameter (fresh, "tone", 1.0f);
+        setParameter (fresh, ParamIDs::bypass, 1.0f);
+        setParameter (fresh, ParamIDs::volume, -24.0f);
+        setParameter (fresh, ParamIDs::lowPass, 400.0f);
+        setParameter (fresh, ParamIDs::highPass, 1500.0f);
+        setParameter (fresh, ParamIDs::tone, 1.0f);
         fresh.latencyOverrideForTests = c.latency;
         fresh.prepareToPlay (c.rate, c.blockSize);
         EXPECT_EQ (fresh.getLatencySamples(), c.latency);
@@ -234,7 +234,7 @@ TEST_F (ProcessorFixture, HostBypassDelaysTheInputByTheLatency)
             ASSERT_TRUE (fresh.setBusesLayout (mono));
         }
 
-        setParameter (fresh, "bypass", 1.0f);
+        setParameter (fresh, ParamIDs::bypass, 1.0f);
         fresh.latencyOverrideForTests = c.latency;
         fresh.prepareToPlay (48000.0, 128);
 
@@ -274,10 +274,10 @@ TEST_F (ProcessorFixture, OutputDoesNotDependOnTheBlockSize)
     {
         TavrineAudioProcessor fresh;
         harness::switchModulesOff (fresh);
-        setParameter (fresh, "lowPass", 3000.0f);
-        setParameter (fresh, "highPass", 200.0f);
-        setParameter (fresh, "tone", -0.5f);
-        setParameter (fresh, "volume", -6.0f);
+        setParameter (fresh, ParamIDs::lowPass, 3000.0f);
+        setParameter (fresh, ParamIDs::highPass, 200.0f);
+        setParameter (fresh, ParamIDs::tone, -0.5f);
+        setParameter (fresh, ParamIDs::volume, -6.0f);
         fresh.prepareToPlay (rate, announced);
 
         juce::AudioBuffer<float> buffer (noise (2, 5000));
@@ -321,7 +321,7 @@ TEST_F (ProcessorFixture, MonoLayoutProcessesItsOnlyChannel)
     ASSERT_TRUE (processor.setBusesLayout (mono));
 
     harness::switchModulesOff (processor);
-    setParameter (processor, "volume", -6.0f);
+    setParameter (processor, ParamIDs::volume, -6.0f);
     prepare (48000.0, 512);
 
     const auto input = sine (1, 24000, 440.0, 48000.0, 0.2f);
@@ -333,7 +333,7 @@ TEST_F (ProcessorFixture, ChannelsBeyondTheFirstTwoAreLeftAlone)
 {
     // A host may hand over more channels than the layout has; only the first two are processed.
     harness::switchModulesOff (processor);
-    setParameter (processor, "volume", -24.0f);
+    setParameter (processor, ParamIDs::volume, -24.0f);
     prepare (48000.0, 256);
 
     auto buffer = noise (3, 256);
@@ -351,7 +351,7 @@ TEST_F (ProcessorFixture, ZeroChannelAndZeroSampleBlocksAreHarmless)
     juce::MidiBuffer midi;
     juce::AudioBuffer<float> noChannels (0, 256), noSamples (2, 0);
 
-    setParameter (processor, "volume", -24.0f);
+    setParameter (processor, ParamIDs::volume, -24.0f);
     processor.processBlock (noSamples, midi);
     EXPECT_FLOAT_EQ (processor.smoothVolume.getTargetValue(), -24.0f);
     EXPECT_FLOAT_EQ (processor.smoothVolume.getCurrentValue(), 0.0f);
@@ -390,7 +390,7 @@ TEST_F (ProcessorFixture, NonFiniteParameterValuesNeverReachTheSignalPath)
     for (auto* parameter : processor.getParameters())
         parameter->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
 
-    auto* volume = processor.apvts.getParameter ("volume");
+    auto* volume = processor.apvts.getParameter (ParamIDs::volume);
     volume->setValueNotifyingHost (volume->getValueForText ("inf"));
 
     auto buffer = noise (2, 4096);
@@ -400,8 +400,8 @@ TEST_F (ProcessorFixture, NonFiniteParameterValuesNeverReachTheSignalPath)
         for (int i = 0; i < buffer.getNumSamples(); ++i)
             ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i))) << "channel " << ch << " sample " << i;
 
-    EXPECT_FLOAT_EQ (processor.getRawParam ("lowPass"), 20000.0f);
-    EXPECT_FLOAT_EQ (processor.getRawParam ("tremRate"), 4.5f);
+    EXPECT_FLOAT_EQ (processor.getRawParam (ParamIDs::lowPass), 20000.0f);
+    EXPECT_FLOAT_EQ (processor.getRawParam (ParamIDs::tremRate), 4.5f);
     EXPECT_GT (signals::rms (buffer.getReadPointer (0), 4096), 0.05);
 }
 
@@ -440,8 +440,8 @@ TEST_F (ProcessorFixture, TempoSyncSetsTremoloRateAndEchoTime)
 {
     harness::TestPlayHead playHead;
     processor.setPlayHead (&playHead);
-    setParameter (processor, "tremSync", 1.0f);
-    setParameter (processor, "echoSync", 1.0f);
+    setParameter (processor, ParamIDs::tremSync, 1.0f);
+    setParameter (processor, ParamIDs::echoSync, 1.0f);
     prepare (48000.0, 64);
 
     struct Case { double bpm; float tremDiv, echoDiv; float rateHz; float echoMs; };
@@ -449,8 +449,8 @@ TEST_F (ProcessorFixture, TempoSyncSetsTremoloRateAndEchoTime)
                            Case { 20.0, 12.0f, 12.0f, 1.0f / 12.0f, 12000.0f },
                            Case { 90.0, 5.0f, 3.0f, 3.0f, 2000.0f / 9.0f } })
     {
-        setParameter (processor, "tremDiv", c.tremDiv);
-        setParameter (processor, "echoDiv", c.echoDiv);
+        setParameter (processor, ParamIDs::tremDiv, c.tremDiv);
+        setParameter (processor, ParamIDs::echoDiv, c.echoDiv);
         playHead.set (c.bpm, 0.0, false);
         juce::AudioBuffer<float> buffer (2, 64);
         buffer.clear();
@@ -463,10 +463,10 @@ TEST_F (ProcessorFixture, TempoSyncSetsTremoloRateAndEchoTime)
     }
 
     // Unsynced, the parameters apply as they stand.
-    setParameter (processor, "tremSync", 0.0f);
-    setParameter (processor, "echoSync", 0.0f);
-    setParameter (processor, "tremRate", 6.0f);
-    setParameter (processor, "echoTime", 500.0f);
+    setParameter (processor, ParamIDs::tremSync, 0.0f);
+    setParameter (processor, ParamIDs::echoSync, 0.0f);
+    setParameter (processor, ParamIDs::tremRate, 6.0f);
+    setParameter (processor, ParamIDs::echoTime, 500.0f);
     processor.updateParameters (false);
     EXPECT_FLOAT_EQ (processor.tremoloUnit.smoothRate.getTargetValue(), 6.0f);
     EXPECT_FLOAT_EQ (processor.echoTimeMsFor (0.5), 500.0f);
@@ -478,7 +478,7 @@ TEST_F (ProcessorFixture, TremoloPhaseFollowsTheSongPosition)
 {
     harness::TestPlayHead playHead;
     processor.setPlayHead (&playHead);
-    setParameter (processor, "tremSync", 1.0f);
+    setParameter (processor, ParamIDs::tremSync, 1.0f);
 
     struct Case { int latency; double ppq; float tremDiv; bool playing; float expectedPhase; };
     const Case cases[] = {
@@ -494,7 +494,7 @@ TEST_F (ProcessorFixture, TremoloPhaseFollowsTheSongPosition)
 
     for (const auto& c : cases)
     {
-        setParameter (processor, "tremDiv", c.tremDiv);
+        setParameter (processor, ParamIDs::tremDiv, c.tremDiv);
         prepare (48000.0, 64, c.latency);
         playHead.set (120.0, c.ppq, c.playing);
         processor.tremoloUnit.lfoPhase = 0.123f;
@@ -525,9 +525,9 @@ TEST_F (ProcessorFixture, RecordSpeedAndPitchSetTheTurntableRatio)
 
     for (const auto& c : cases)
     {
-        setParameter (processor, "ttRpm", c.rpm);
-        setParameter (processor, "ttPitch", c.pitch);
-        setParameter (processor, "bypass", c.stopped ? 1.0f : 0.0f);
+        setParameter (processor, ParamIDs::ttRpm, c.rpm);
+        setParameter (processor, ParamIDs::ttPitch, c.pitch);
+        setParameter (processor, ParamIDs::bypass, c.stopped ? 1.0f : 0.0f);
         prepare (44100.0, 128);
 
         const auto& deck = processor.turntableUnit;
@@ -540,8 +540,8 @@ TEST_F (ProcessorFixture, RecordSpeedAndPitchSetTheTurntableRatio)
     }
 
     // Exact in float: the 78 RPM ratio is one step above the float nearest 2.34.
-    setParameter (processor, "ttRpm", 2.0f);
-    setParameter (processor, "ttPitch", 8.0f);
+    setParameter (processor, ParamIDs::ttRpm, 2.0f);
+    setParameter (processor, ParamIDs::ttPitch, 8.0f);
     processor.updateParameters (false);
     EXPECT_EQ (processor.turntableUnit.targetRatio, 1.08f * std::nextafter (2.34f, 3.0f));
 }
@@ -554,7 +554,7 @@ TEST_F (ProcessorFixture, DeckStopEndsInTheLatencyAlignedDrySignal)
     constexpr double rate = 48000.0;
     constexpr int blockSize = 480;
     harness::switchModulesOff (processor);
-    setParameter (processor, "volume", -12.0f);
+    setParameter (processor, ParamIDs::volume, -12.0f);
     prepare (rate, blockSize);
     const auto latency = processor.getLatencySamples();
 
@@ -567,7 +567,7 @@ TEST_F (ProcessorFixture, DeckStopEndsInTheLatencyAlignedDrySignal)
     for (int b = 0; b < numBlocks; ++b)
     {
         if (b == stopBlock)
-            setParameter (processor, "bypass", 1.0f);
+            setParameter (processor, ParamIDs::bypass, 1.0f);
 
         juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, b * blockSize, blockSize);
         processor.processBlock (block, midi);
@@ -591,7 +591,7 @@ TEST_F (ProcessorFixture, DeckStopEndsInTheLatencyAlignedDrySignal)
                                       / signals::amplitudeAt (in, 997.0, rate, before, 9600)), -12.0, 0.05);
 
     // Restart: the dry path closes again within a block or two.
-    setParameter (processor, "bypass", 0.0f);
+    setParameter (processor, ParamIDs::bypass, 0.0f);
     juce::AudioBuffer<float> restart (noise (2, blockSize * 4, 99));
     harness::run (processor, restart, blockSize);
     EXPECT_TRUE (processor.turntableUnit.engaged);

@@ -128,11 +128,11 @@ TEST_F (RealtimeFixture, SteadyStateProcessingNeverAllocates)
     {
         // Parameter changes happen on another thread in a host; here they happen between
         // the measured calls.
-        harness::setParameter (processor, "tone", (float) std::sin (i * 0.3));
-        harness::setParameter (processor, "volume", (float) (i % 7) - 6.0f);
-        harness::setParameter (processor, "lowPass", 2000.0f + 100.0f * (float) i);
-        harness::setParameter (processor, "tremDiv", (float) (i % 13));
-        harness::setParameter (processor, "bypass", (i / 20) % 2 == 1 ? 1.0f : 0.0f);
+        harness::setParameter (processor, ParamIDs::tone, (float) std::sin (i * 0.3));
+        harness::setParameter (processor, ParamIDs::volume, (float) (i % 7) - 6.0f);
+        harness::setParameter (processor, ParamIDs::lowPass, 2000.0f + 100.0f * (float) i);
+        harness::setParameter (processor, ParamIDs::tremDiv, (float) (i % 13));
+        harness::setParameter (processor, ParamIDs::bypass, (i / 20) % 2 == 1 ? 1.0f : 0.0f);
 
         const int sizes[] = { blockSize, 1, 77, 4 * blockSize, 0 };
         const auto numSamples = sizes[i % 5];

@@ -71,12 +71,12 @@ TEST (TremoloSync, OscillatorFollowsTheSongPositionAsHeardAfterTheLatency)
         harness::TestPlayHead playHead;
         processor.setPlayHead (&playHead);
         harness::switchModulesOff (processor);
-        harness::setParameter (processor, "tremOn", 1.0f);
-        harness::setParameter (processor, "tremSync", 1.0f);
-        harness::setParameter (processor, "tremDiv", 2.0f);     // 1/16
-        harness::setParameter (processor, "tremDepth", 1.0f);
-        harness::setParameter (processor, "tremShape", 0.0f);
-        harness::setParameter (processor, "tremStereo", 0.0f);
+        harness::setParameter (processor, ParamIDs::tremOn, 1.0f);
+        harness::setParameter (processor, ParamIDs::tremSync, 1.0f);
+        harness::setParameter (processor, ParamIDs::tremDiv, 2.0f);     // 1/16
+        harness::setParameter (processor, ParamIDs::tremDepth, 1.0f);
+        harness::setParameter (processor, ParamIDs::tremShape, 0.0f);
+        harness::setParameter (processor, ParamIDs::tremStereo, 0.0f);
         processor.prepareToPlay (rate, block);
         const auto latency = processor.getLatencySamples();
         ASSERT_GT (latency, 0);

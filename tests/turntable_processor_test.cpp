@@ -32,7 +32,7 @@ namespace
 
         for (int start = 0; start < output.getNumSamples(); start += blockSize)
         {
-            harness::setParameter (processor, "bypass", bypassAt (start) ? 1.0f : 0.0f);
+            harness::setParameter (processor, ParamIDs::bypass, bypassAt (start) ? 1.0f : 0.0f);
             const auto length = std::min (blockSize, output.getNumSamples() - start);
             juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, start, length);
             processor.processBlock (block, midi);
@@ -70,7 +70,7 @@ TEST (TurntableProcessor, StoppedDeckCrossesToTheDryInputWithinThirtyMillisecond
         SCOPED_TRACE (testing::Message() << c.rate << " Hz, blocks of " << c.blockSize << ", stop at " << c.stopAt);
         TavrineAudioProcessor processor;
         harness::switchModulesOff (processor);
-        harness::setParameter (processor, "bypass", c.stopAt < 0.0 ? 1.0f : 0.0f);
+        harness::setParameter (processor, ParamIDs::bypass, c.stopAt < 0.0 ? 1.0f : 0.0f);
         processor.prepareToPlay (c.rate, c.blockSize);
         const auto latency = processor.getLatencySamples();
 
@@ -109,7 +109,7 @@ TEST (TurntableProcessor, ReleasingBypassRestartsTheDeckAndBringsTheProcessedSig
     for (auto* p : { &deck, &reference })
     {
         harness::switchModulesOff (*p);
-        harness::setParameter (*p, "ttRpm", 1.0f);
+        harness::setParameter (*p, ParamIDs::ttRpm, 1.0f);
         p->prepareToPlay (rate, blockSize);
     }
 

@@ -35,23 +35,23 @@ namespace harness
     /** Every effect module off, so only the tone tilt and the output stage shape the sound. */
     inline void switchModulesOff (TavrineAudioProcessor& processor)
     {
-        for (const auto* id : { "fuzzOn", "tremOn", "echoOn", "verbOn" })
+        for (const auto* id : { ParamIDs::fuzzOn, ParamIDs::tremOn, ParamIDs::echoOn, ParamIDs::verbOn })
             setParameter (processor, id, 0.0f);
-        setParameter (processor, "wear", 0.0f);
+        setParameter (processor, ParamIDs::wear, 0.0f);
     }
 
     /** Every module on, with settings that keep each of them busy. */
     inline void switchModulesOn (TavrineAudioProcessor& processor)
     {
-        for (const auto* id : { "fuzzOn", "tremOn", "echoOn", "verbOn", "tremSync", "echoSync", "fuzzOctave",
-                                "tremHarmonic", "verbPreDelay" })
+        for (const auto* id : { ParamIDs::fuzzOn, ParamIDs::tremOn, ParamIDs::echoOn, ParamIDs::verbOn, ParamIDs::tremSync, ParamIDs::echoSync, ParamIDs::fuzzOctave,
+                                ParamIDs::tremHarmonic, ParamIDs::verbPreDelay })
             setParameter (processor, id, 1.0f);
-        setParameter (processor, "wear", 0.7f);
-        setParameter (processor, "ttRpm", 1.0f);
-        setParameter (processor, "ttPitch", 3.0f);
-        setParameter (processor, "tone", 0.3f);
-        setParameter (processor, "lowPass", 8000.0f);
-        setParameter (processor, "highPass", 80.0f);
+        setParameter (processor, ParamIDs::wear, 0.7f);
+        setParameter (processor, ParamIDs::ttRpm, 1.0f);
+        setParameter (processor, ParamIDs::ttPitch, 3.0f);
+        setParameter (processor, ParamIDs::tone, 0.3f);
+        setParameter (processor, ParamIDs::lowPass, 8000.0f);
+        setParameter (processor, ParamIDs::highPass, 80.0f);
     }
 
     /** Processes the input in place in blocks of blockSize (the last may be shorter),
