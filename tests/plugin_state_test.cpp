@@ -469,7 +469,7 @@ TEST_F (PluginStateTest, MalformedTextInStateOrPresetFileStillLoads)
     // where they leave a document, it loads with the bytes replaced.
     const auto restoreBytes = [this] (const std::string& state)
     {
-        restore (makeBlock (juce::String::fromUTF8 (state.data(), (int) state.size()), (juce::uint32) state.size()));
+        restore (makeBlockOfBytes (juce::MemoryBlock (state.data(), state.size())));
     };
 
     restoreBytes ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <TAVRINE dualFilter=\"1\" presetName=\"Bad\xff\">"
