@@ -29,9 +29,15 @@ namespace
 
 //==============================================================================
 TavrineAudioProcessor::TavrineAudioProcessor()
+    : TavrineAudioProcessor (Options {})
+{
+}
+
+TavrineAudioProcessor::TavrineAudioProcessor (Options options)
     : AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                        .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts (*this, nullptr, "TAVRINE", createParameterLayout())
+      apvts (*this, nullptr, "TAVRINE", createParameterLayout()),
+      latencyOverride (options.latencyOverride)
 {
     for (auto* parameter : getParameters())
     {
@@ -68,7 +74,7 @@ void TavrineAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     turntableUnit.prepare (sampleRate);
     toneTiltUnit.prepare (spec);
 
-    const auto latency = latencyOverrideForTests >= 0 ? latencyOverrideForTests : fuzzUnit.getLatencySamples();
+    const auto latency = latencyOverride >= 0 ? latencyOverride : fuzzUnit.getLatencySamples();
 
     if (latency != getLatencySamples())
         setLatencySamples (latency);

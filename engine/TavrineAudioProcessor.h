@@ -29,7 +29,16 @@
 class TavrineAudioProcessor final : public juce::AudioProcessor
 {
 public:
+    /** What a test may change about a processor; hosts get the defaults. */
+    struct Options
+    {
+        /** When zero or more, prepareToPlay reports this many samples of latency instead of
+            the fuzz's, so that a test can give the dry path any lag it likes. */
+        int latencyOverride = -1;
+    };
+
     TavrineAudioProcessor();
+    explicit TavrineAudioProcessor (Options);
     ~TavrineAudioProcessor() override;
 
     //==============================================================================
@@ -72,6 +81,18 @@ public:
         it can never reach a filter, delay line or smoother. Any thread; never allocates. */
     float getRawParam (const char* id) const noexcept;
 
+    //==============================================================================
+    /** The parameters; the editor binds its controls to them by ID. */
+    juce::AudioProcessorValueTreeState apvts;
+
+    /** The preset list, the current preset and its modified state; message thread only.
+        Built after the tree, whose parameters it lists and snapshots. */
+    PresetManager presetManager { apvts };
+
+private:
+    // Tests check the units' inputs and the output stage's state through this.
+    friend struct TavrineAudioProcessorTestAccess;
+
     /** Maps the parameters to the inputs of the tremolo, echo, reverb, wear and turntable
         units; with reset set, every value is applied without a ramp. Audio thread, once per
         block, and from prepareToPlay. */
@@ -85,14 +106,7 @@ public:
     float echoTimeMsFor (double secondsPerBeat) const noexcept;
 
     //==============================================================================
-    // The members below are public so that the editor (the tree) and the tests (the units'
-    // inputs and the output stage's state) can reach them. The audio thread is their only
-    // writer after construction.
-    juce::AudioProcessorValueTreeState apvts;
-
-    /** The preset list, the current preset and its modified state; message thread only.
-        Built after the tree, whose parameters it lists and snapshots. */
-    PresetManager presetManager { apvts };
+    // The audio thread is the only writer of the members below after construction.
 
     /** Each parameter's ID mapped to its atomic plain value; built by the constructor and
         only read afterwards, so the audio thread searches it without a lock. */
@@ -128,11 +142,9 @@ public:
 
     int preparedBlockSize = 0;                  // largest block the units were prepared for
 
-    /** Lets tests stand in for a unit's latency: when zero or more, prepareToPlay reports
-        this many samples instead of the fuzz's latency. */
-    int latencyOverrideForTests = -1;
+    /** Options::latencyOverride, fixed at construction. */
+    const int latencyOverride;
 
-private:
     /** Plain default of each parameter, the stand-in for a non-finite stored value. */
     std::map<std::string, float, std::less<>> parameterDefaults;
 

@@ -22,6 +22,7 @@
 #include "engine/TurntableUnit.h"
 #include "engine/WearUnit.h"
 #include "support/ProcessorHarness.h"
+#include "support/ProcessorTestAccess.h"
 #include "support/RunningDeck.h"
 #include "support/Signals.h"
 
@@ -283,7 +284,7 @@ namespace
             if (setUp)
                 setUp (*plugin);
             plugin->prepareToPlay (rate, preparedBlockSize);
-            plugin->fuzzUnit.seedHiss (hissSeed);
+            TavrineAudioProcessorTestAccess (*plugin).fuzzUnit.seedHiss (hissSeed);
             harness::run (*plugin, buffer, blockSize);
         };
     }

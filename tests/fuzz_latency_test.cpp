@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "support/ProcessorHarness.h"
+#include "support/ProcessorTestAccess.h"
 #include "support/Signals.h"
 
 // The fuzz's oversampler sets the plug-in's latency; the dry path of a stopped deck is
@@ -19,7 +20,7 @@ TEST (FuzzLatency, ReportedLatencyIsTheOversamplersAndTheSameAtEveryRate)
         const auto latency = processor.getLatencySamples();
 
         EXPECT_GT (latency, 0);
-        EXPECT_EQ (latency, processor.fuzzUnit.getLatencySamples());
+        EXPECT_EQ (latency, TavrineAudioProcessorTestAccess (processor).fuzzUnit.getLatencySamples());
 
         if (atFirstRate < 0)
             atFirstRate = latency;

@@ -2,6 +2,7 @@
 #include "engine/TavrineAudioProcessor.h"
 #include "support/AssertionFailures.h"
 #include "support/ProcessorHarness.h"
+#include "support/ProcessorTestAccess.h"
 #include "support/Signals.h"
 
 #include <cmath>
@@ -40,9 +41,8 @@ namespace
 
     struct ProcessorFixture : ::testing::Test
     {
-        void prepare (double sampleRate, int blockSize, int latency = -1)
+        void prepare (double sampleRate, int blockSize)
         {
-            processor.latencyOverrideForTests = latency;
             processor.prepareToPlay (sampleRate, blockSize);
         }
 
@@ -55,6 +55,7 @@ namespace
         }
 
         TavrineAudioProcessor processor;
+        TavrineAudioProcessorTestAccess internals { processor };
     };
 }
 
@@ -69,7 +70,7 @@ TEST_F (ProcessorFixture, DescribesItselfToTheHost)
     EXPECT_EQ (processor.getLatencySamples(), 0);
     EXPECT_EQ (processor.getTotalNumInputChannels(), 2);
     EXPECT_EQ (processor.getTotalNumOutputChannels(), 2);
-    EXPECT_EQ (processor.rawParams.size(), 37u);
+    EXPECT_EQ (internals.rawParams.size(), 37u);
     EXPECT_FLOAT_EQ (processor.getRawParam (ParamIDs::echoTime), 320.0f);
 
     ASSERT_TRUE (processor.hasEditor());
@@ -160,8 +161,8 @@ TEST_F (ProcessorFixture, LowPassCeilingFollowsTheSampleRate)
     for (const auto& c : { Case { 32000.0, 14400.0f }, Case { 44100.0, 19845.0f }, Case { 22050.0, 9922.5f } })
     {
         prepare (c.rate, 64);
-        EXPECT_FLOAT_EQ (processor.lowPassCeiling, c.ceiling);
-        EXPECT_FLOAT_EQ (processor.smoothLowPass.getTargetValue(), std::min (c.ceiling, 20000.0f));
+        EXPECT_FLOAT_EQ (internals.lowPassCeiling, c.ceiling);
+        EXPECT_FLOAT_EQ (internals.smoothLowPass.getTargetValue(), std::min (c.ceiling, 20000.0f));
     }
 }
 
@@ -193,13 +194,12 @@ TEST_F (ProcessorFixture, StoppedDeckOutputsTheInputDelayedByTheLatency)
     for (const auto& c : { Case { 44100.0, 512, 0 }, Case { 48000.0, 64, 7 }, Case { 96000.0, 1, 3 },
                            Case { 48000.0, 100, 130 } })
     {
-        TavrineAudioProcessor fresh;
+        TavrineAudioProcessor fresh (TavrineAudioProcessor::Options { c.latency });
         setParameter (fresh, ParamIDs::bypass, 1.0f);
         setParameter (fresh, ParamIDs::volume, -24.0f);
         setParameter (fresh, ParamIDs::lowPass, 400.0f);
         setParameter (fresh, ParamIDs::highPass, 1500.0f);
         setParameter (fresh, ParamIDs::tone, 1.0f);
-        fresh.latencyOverrideForTests = c.latency;
         fresh.prepareToPlay (c.rate, c.blockSize);
         EXPECT_EQ (fresh.getLatencySamples(), c.latency);
 
@@ -225,7 +225,7 @@ TEST_F (ProcessorFixture, HostBypassDelaysTheInputByTheLatency)
 
     for (const auto& c : { Case { 0, 2 }, Case { 5, 2 }, Case { 64, 1 } })
     {
-        TavrineAudioProcessor fresh;
+        TavrineAudioProcessor fresh (TavrineAudioProcessor::Options { c.latency });
         if (c.channels == 1)
         {
             juce::AudioProcessor::BusesLayout mono;
@@ -235,7 +235,6 @@ TEST_F (ProcessorFixture, HostBypassDelaysTheInputByTheLatency)
         }
 
         setParameter (fresh, ParamIDs::bypass, 1.0f);
-        fresh.latencyOverrideForTests = c.latency;
         fresh.prepareToPlay (48000.0, 128);
 
         const auto input = noise (c.channels, 128 * 12);
@@ -353,15 +352,15 @@ TEST_F (ProcessorFixture, ZeroChannelAndZeroSampleBlocksAreHarmless)
 
     setParameter (processor, ParamIDs::volume, -24.0f);
     processor.processBlock (noSamples, midi);
-    EXPECT_FLOAT_EQ (processor.smoothVolume.getTargetValue(), -24.0f);
-    EXPECT_FLOAT_EQ (processor.smoothVolume.getCurrentValue(), 0.0f);
+    EXPECT_FLOAT_EQ (internals.smoothVolume.getTargetValue(), -24.0f);
+    EXPECT_FLOAT_EQ (internals.smoothVolume.getCurrentValue(), 0.0f);
 
     // A block without channels still moves the ramps on by its length.
     processor.processBlock (noChannels, midi);
     processor.processBlock (noChannels, midi);
     processor.processBlock (noChannels, midi);
     processor.processBlock (noChannels, midi);
-    EXPECT_FLOAT_EQ (processor.smoothVolume.getCurrentValue(), -24.0f);
+    EXPECT_FLOAT_EQ (internals.smoothVolume.getCurrentValue(), -24.0f);
 }
 
 TEST (ProcessorLifecycle, BlockBeforePrepareIsPassedThrough)
@@ -430,7 +429,7 @@ TEST_F (ProcessorFixture, HostTempoIsClampedAndKeptWhenMissing)
         playHead.set (step.bpm, 0.0, true);
         juce::MidiBuffer midi;
         processor.processBlock (buffer, midi);
-        EXPECT_DOUBLE_EQ (processor.hostBpm, step.expected);
+        EXPECT_DOUBLE_EQ (internals.hostBpm, step.expected);
     }
 
     processor.setPlayHead (nullptr);
@@ -457,9 +456,9 @@ TEST_F (ProcessorFixture, TempoSyncSetsTremoloRateAndEchoTime)
         juce::MidiBuffer midi;
         processor.processBlock (buffer, midi);
 
-        EXPECT_FLOAT_EQ (processor.tremoloUnit.smoothRate.getTargetValue(), c.rateHz) << c.bpm << " bpm";
-        EXPECT_FLOAT_EQ (processor.tremoloUnit.smoothRate.getCurrentValue(), c.rateHz) << "synced rates are not ramped";
-        EXPECT_FLOAT_EQ (processor.echoTimeMsFor (60.0 / processor.hostBpm), c.echoMs) << c.bpm << " bpm";
+        EXPECT_FLOAT_EQ (internals.tremoloUnit.smoothRate.getTargetValue(), c.rateHz) << c.bpm << " bpm";
+        EXPECT_FLOAT_EQ (internals.tremoloUnit.smoothRate.getCurrentValue(), c.rateHz) << "synced rates are not ramped";
+        EXPECT_FLOAT_EQ (internals.echoTimeMsFor (60.0 / internals.hostBpm), c.echoMs) << c.bpm << " bpm";
     }
 
     // Unsynced, the parameters apply as they stand.
@@ -467,18 +466,16 @@ TEST_F (ProcessorFixture, TempoSyncSetsTremoloRateAndEchoTime)
     setParameter (processor, ParamIDs::echoSync, 0.0f);
     setParameter (processor, ParamIDs::tremRate, 6.0f);
     setParameter (processor, ParamIDs::echoTime, 500.0f);
-    processor.updateParameters (false);
-    EXPECT_FLOAT_EQ (processor.tremoloUnit.smoothRate.getTargetValue(), 6.0f);
-    EXPECT_FLOAT_EQ (processor.echoTimeMsFor (0.5), 500.0f);
+    internals.updateParameters (false);
+    EXPECT_FLOAT_EQ (internals.tremoloUnit.smoothRate.getTargetValue(), 6.0f);
+    EXPECT_FLOAT_EQ (internals.echoTimeMsFor (0.5), 500.0f);
 
     processor.setPlayHead (nullptr);
 }
 
-TEST_F (ProcessorFixture, TremoloPhaseFollowsTheSongPosition)
+TEST (ProcessorTempo, TremoloPhaseFollowsTheSongPosition)
 {
     harness::TestPlayHead playHead;
-    processor.setPlayHead (&playHead);
-    setParameter (processor, ParamIDs::tremSync, 1.0f);
 
     struct Case { int latency; double ppq; float tremDiv; bool playing; float expectedPhase; };
     const Case cases[] = {
@@ -494,19 +491,23 @@ TEST_F (ProcessorFixture, TremoloPhaseFollowsTheSongPosition)
 
     for (const auto& c : cases)
     {
+        TavrineAudioProcessor processor (TavrineAudioProcessor::Options { c.latency });
+        TavrineAudioProcessorTestAccess internals (processor);
+        processor.setPlayHead (&playHead);
+        setParameter (processor, ParamIDs::tremSync, 1.0f);
         setParameter (processor, ParamIDs::tremDiv, c.tremDiv);
-        prepare (48000.0, 64, c.latency);
+        processor.prepareToPlay (48000.0, 64);
         playHead.set (120.0, c.ppq, c.playing);
-        processor.tremoloUnit.lfoPhase = 0.123f;
+        internals.tremoloUnit.lfoPhase = 0.123f;
 
-        processor.readPlayHead();
-        processor.updateParameters (false);
-        EXPECT_NEAR (processor.tremoloUnit.lfoPhase, c.expectedPhase, 1.0e-5) << "ppq " << c.ppq << " latency " << c.latency;
-        EXPECT_GE (processor.tremoloUnit.lfoPhase, 0.0f);
-        EXPECT_LT (processor.tremoloUnit.lfoPhase, 1.0f);
+        internals.readPlayHead();
+        internals.updateParameters (false);
+        EXPECT_NEAR (internals.tremoloUnit.lfoPhase, c.expectedPhase, 1.0e-5) << "ppq " << c.ppq << " latency " << c.latency;
+        EXPECT_GE (internals.tremoloUnit.lfoPhase, 0.0f);
+        EXPECT_LT (internals.tremoloUnit.lfoPhase, 1.0f);
+
+        processor.setPlayHead (nullptr);
     }
-
-    processor.setPlayHead (nullptr);
 }
 
 //==============================================================================
@@ -530,20 +531,20 @@ TEST_F (ProcessorFixture, RecordSpeedAndPitchSetTheTurntableRatio)
         setParameter (processor, ParamIDs::bypass, c.stopped ? 1.0f : 0.0f);
         prepare (44100.0, 128);
 
-        const auto& deck = processor.turntableUnit;
+        const auto& deck = internals.turntableUnit;
         EXPECT_FLOAT_EQ (deck.targetRatio, c.ratio) << c.rpm << " / " << c.pitch;
         EXPECT_EQ (deck.currentRatio, deck.targetRatio);
         EXPECT_EQ (deck.shifterMix, c.shifterMix) << c.rpm << " / " << c.pitch;
         EXPECT_EQ (deck.engaged, ! c.stopped);
         EXPECT_EQ (deck.motorSpeed, c.stopped ? 0.0f : 1.0f);
-        EXPECT_EQ (processor.dryMix.getCurrentValue(), c.stopped ? 1.0f : 0.0f);
+        EXPECT_EQ (internals.dryMix.getCurrentValue(), c.stopped ? 1.0f : 0.0f);
     }
 
     // Exact in float: the 78 RPM ratio is one step above the float nearest 2.34.
     setParameter (processor, ParamIDs::ttRpm, 2.0f);
     setParameter (processor, ParamIDs::ttPitch, 8.0f);
-    processor.updateParameters (false);
-    EXPECT_EQ (processor.turntableUnit.targetRatio, 1.08f * std::nextafter (2.34f, 3.0f));
+    internals.updateParameters (false);
+    EXPECT_EQ (internals.turntableUnit.targetRatio, 1.08f * std::nextafter (2.34f, 3.0f));
 }
 
 // Stopping the deck brakes the record; once the motor has stopped the output crosses over
@@ -573,8 +574,8 @@ TEST_F (ProcessorFixture, DeckStopEndsInTheLatencyAlignedDrySignal)
         processor.processBlock (block, midi);
     }
 
-    EXPECT_FALSE (processor.turntableUnit.engaged);
-    EXPECT_LE (processor.turntableUnit.motorSpeed, 0.0f);
+    EXPECT_FALSE (internals.turntableUnit.engaged);
+    EXPECT_LE (internals.turntableUnit.motorSpeed, 0.0f);
 
     // The last second is the dry input, unscaled by the volume, sample for sample.
     int mismatches = 0;
@@ -594,6 +595,6 @@ TEST_F (ProcessorFixture, DeckStopEndsInTheLatencyAlignedDrySignal)
     setParameter (processor, ParamIDs::bypass, 0.0f);
     juce::AudioBuffer<float> restart (noise (2, blockSize * 4, 99));
     harness::run (processor, restart, blockSize);
-    EXPECT_TRUE (processor.turntableUnit.engaged);
-    EXPECT_FLOAT_EQ (processor.dryMix.getCurrentValue(), 0.0f);
+    EXPECT_TRUE (internals.turntableUnit.engaged);
+    EXPECT_FLOAT_EQ (internals.dryMix.getCurrentValue(), 0.0f);
 }
