@@ -111,9 +111,13 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+private:
+    // Tests check each control's binding and place through this.
+    friend struct TavrineAudioProcessorEditorTestAccess;
+
     //==============================================================================
     // The members in the order they are built; they are destroyed in reverse, the look-and-
-    // feel last. Public, so that each control's binding and place can be checked from outside.
+    // feel last.
     TavrineAudioProcessor& audioProcessor;
 
     FuzzLookAndFeel lookAndFeel;
@@ -164,7 +168,6 @@ public:
     void openValueEditor (KnobControl& knob);
     void closeValueEditor();
 
-private:
     /** One cell of a module row: its share of the row width and what goes into it. */
     struct LayoutItem
     {

@@ -3,6 +3,7 @@
 #include "editor/TavrineAudioProcessorEditor.h"
 #include "engine/TavrineAudioProcessor.h"
 #include "tests/support/ComponentHarness.h"
+#include "tests/support/EditorTestAccess.h"
 
 #include <malloc.h>
 
@@ -42,6 +43,7 @@ namespace
         void SetUp() override
         {
             ASSERT_NE (editor, nullptr);
+            parts = std::make_unique<TavrineAudioProcessorEditorTestAccess> (*editor);
             harness = std::make_unique<ComponentHarness> (*editor, 940, 560);
             harness->pump (30);
         }
@@ -49,6 +51,7 @@ namespace
         void TearDown() override
         {
             harness.reset();
+            parts.reset();
             processor.editorBeingDeleted (editor);
             delete editor;
         }
@@ -62,6 +65,9 @@ namespace
 
         TavrineAudioProcessor processor;
         TavrineAudioProcessorEditor* editor;
+
+        /** The editor's members, for checking each control's binding and place. */
+        std::unique_ptr<TavrineAudioProcessorEditorTestAccess> parts;
         std::unique_ptr<ComponentHarness> harness;
     };
 }
@@ -77,7 +83,7 @@ TEST_F (EditorWindow, HasTheFixedSizeAndIsNotResizable)
 
 TEST_F (EditorWindow, EveryChildSitsAtItsLayoutRectangle)
 {
-    auto& e = *editor;
+    auto& e = *parts;
     struct Case { juce::String name; Rect actual; Rect expected; };
     std::vector<Case> cases {
         { "masterArea", e.masterArea.toNearestInt(), { 766, 26, 150, 508 } },
@@ -157,7 +163,7 @@ TEST_F (EditorWindow, RendersTheWindowNewAndWithTheDeckStopped)
     EXPECT_TRUE (writeRender (fresh, "editor_window").existsAsFile());
 
     setPlain (processor, ParamIDs::bypass, 1.0f);
-    EXPECT_TRUE (harness->pumpUntil ([this] { return ! editor->turntable.isTimerRunning(); }, 8000));
+    EXPECT_TRUE (harness->pumpUntil ([this] { return ! parts->turntable.isTimerRunning(); }, 8000));
     harness->pump (120);
 
     const auto stopped = harness->render();
@@ -171,7 +177,7 @@ TEST_F (EditorWindow, KnobsAreBoundToTheirParametersBothWays)
 {
     // The tooltip column holds how a knob's tooltip starts; knobs without one have none.
     struct Case { KnobControl& knob; const char* id; const char* tooltip = ""; };
-    auto& e = *editor;
+    auto& e = *parts;
     const Case cases[] {
         { e.moduleKnobs[0], ParamIDs::fuzz },
         { e.moduleKnobs[1], ParamIDs::fuzzTone, "Fuzz Tone: dark and woolly" },
@@ -225,12 +231,12 @@ TEST_F (EditorWindow, KnobsAreBoundToTheirParametersBothWays)
 // the typed text, also where the press lands on nothing that takes the keyboard focus.
 TEST_F (EditorWindow, PressOutsideTheValueEntryClosesItUnapplied)
 {
-    auto& e = *editor;
+    auto& e = *parts;
     struct Case { const char* where; juce::Point<float> point; juce::Component* target; };
     const Case cases[] {
         { "another knob",   harness->centreOf (e.moduleKnobs[4].slider),           &e.moduleKnobs[4].slider },
-        { "the record",     harness->pointIn (e.turntable, { 40.0f, 300.0f }),   &e },    // passes clicks through
-        { "the background", { 600.0f, 30.0f },                                    &e },
+        { "the record",     harness->pointIn (e.turntable, { 40.0f, 300.0f }),   editor },    // passes clicks through
+        { "the background", { 600.0f, 30.0f },                                    editor },
     };
 
     ASSERT_TRUE (harness->focusWindow());
@@ -238,7 +244,7 @@ TEST_F (EditorWindow, PressOutsideTheValueEntryClosesItUnapplied)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.where);
-        ASSERT_EQ (e.getComponentAt (c.point.roundToInt()), c.target);
+        ASSERT_EQ (editor->getComponentAt (c.point.roundToInt()), c.target);
         const auto before = processor.apvts.copyState().toXmlString();
         const auto rate = getPlain (processor, ParamIDs::tremRate);
 
@@ -257,7 +263,7 @@ TEST_F (EditorWindow, PressOutsideTheValueEntryClosesItUnapplied)
 // parameter.
 TEST_F (EditorWindow, SwitchesAreBoundToTheirParametersBothWays)
 {
-    auto& e = *editor;
+    auto& e = *parts;
     struct Case
     {
         const char* id;
@@ -341,7 +347,7 @@ TEST_F (EditorWindow, SyncRebindsTheTimeKnobs)
 
     for (const auto& c : cases)
     {
-        auto& knob = editor->moduleKnobs[c.knob];
+        auto& knob = parts->moduleKnobs[c.knob];
         expectBoundTo (knob, c.freeId, c.freeCaption);
 
         setPlain (processor, c.syncId, 1.0f);
@@ -367,7 +373,7 @@ TEST_F (EditorWindow, SyncRebindsTheTimeKnobs)
         // A window opened while synced starts on the division.
         {
             TavrineAudioProcessorEditor second (processor);
-            expectBoundTo (second.moduleKnobs[c.knob], c.noteId, "NOTE");
+            expectBoundTo (TavrineAudioProcessorEditorTestAccess (second).moduleKnobs[c.knob], c.noteId, "NOTE");
         }
 
         setPlain (processor, c.syncId, 0.0f);
@@ -379,7 +385,7 @@ TEST_F (EditorWindow, SyncRebindsTheTimeKnobs)
 // A module switched off dims its knobs and fades its other controls, never its own switch.
 TEST_F (EditorWindow, SwitchingAModuleOffDimsItsMembers)
 {
-    auto& e = *editor;
+    auto& e = *parts;
     struct Case { const char* onId; size_t module; size_t firstKnob; std::vector<juce::Component*> others; };
     const Case cases[] {
         { ParamIDs::fuzzOn, 0, 0, { &e.slideSwitches[0].button, &e.selectors[0].knob } },
@@ -431,7 +437,7 @@ TEST_F (EditorWindow, SwitchingAModuleOffDimsItsMembers)
 TEST_F (EditorWindow, PaintsTheBackgroundPanelsAndGrooves)
 {
     const auto image = harness->render();
-    auto& e = *editor;
+    auto& e = *parts;
 
     struct Case { const char* what; int x, y; juce::Colour expected; int tolerance; };
     std::vector<Case> cases {
@@ -525,10 +531,10 @@ TEST (EditorWindowLifetime, OpensAndClosesRepeatedlyWhileProcessing)
             // Every other window closes with the value entry open; it goes with the window.
             if (i % 2 == 0)
             {
-                auto& knob = dynamic_cast<TavrineAudioProcessorEditor&> (*editor).moduleKnobs[0];
+                auto& knob = TavrineAudioProcessorEditorTestAccess (dynamic_cast<TavrineAudioProcessorEditor&> (*editor)).moduleKnobs[0];
                 harness.doubleClick (harness.centreOf (knob.slider));
                 harness.pump (10);
-                EXPECT_NE (dynamic_cast<TavrineAudioProcessorEditor&> (*editor).valueEditor, nullptr);
+                EXPECT_NE (TavrineAudioProcessorEditorTestAccess (dynamic_cast<TavrineAudioProcessorEditor&> (*editor)).valueEditor, nullptr);
             }
 
             harness.render();
@@ -567,9 +573,9 @@ TEST_F (EditorWindow, ATinyWindowGivesNoNegativeSizes)
         EXPECT_TRUE (child->getWidth() >= 0 && child->getHeight() >= 0)
             << child->getName() << " " << child->getBounds().toString();
 
-    for (const auto& area : { editor->headerArea, editor->moduleArea, editor->masterArea, editor->modules[3].bounds })
+    for (const auto& area : { parts->headerArea, parts->moduleArea, parts->masterArea, parts->modules[3].bounds })
         EXPECT_TRUE (area.getWidth() >= 0.0f && area.getHeight() >= 0.0f) << area.toString();
 
     editor->setSize (940, 560);
-    EXPECT_EQ (editor->moduleKnobs[0].slider.getBounds(), Rect (500, 76, 48, 48));
+    EXPECT_EQ (parts->moduleKnobs[0].slider.getBounds(), Rect (500, 76, 48, 48));
 }
