@@ -10,8 +10,9 @@ namespace
     /** The longest delay the lines are sized for, in seconds. */
     constexpr float maxDelaySeconds = 2.5f;
 
-    /** Energy at or below which a switched-off echo counts as silent. */
-    constexpr float idleEnergy = 1.0e-7f;
+    /** A sample in the lines at or below this magnitude (-80 dBFS) can no longer be heard,
+        whatever the feedback does with it before it is overwritten. */
+    constexpr float inaudibleLevel = 1.0e-4f;
 
     /** Limits a delay in samples to lo .. hi; NaN gives lo. Every delay passes through here
         before it becomes an index, so no parameter value can move a read outside the line. */
@@ -51,6 +52,8 @@ void EchoUnit::prepare (double newSampleRate)
         line.assign ((size_t) lineLength, 0.0f);
 
     writePos = 0;
+    quietWrites = lineLength;
+    linesWritten = false;
 
     glideCoeff = std::exp (-1.0f / (0.22f * sampleRate));
     highPassCoeff = std::exp (-1005.3097f / sampleRate);
@@ -103,14 +106,24 @@ void EchoUnit::skipIdleBlock (int numSamples) noexcept
         value->skip (numSamples);
 
     currentDelay = targetDelay;
+
+    if (linesWritten)
+        clearLines();
 }
 
-void EchoUnit::recoverFromNonFiniteState() noexcept
+void EchoUnit::clearLines() noexcept
 {
     for (auto& line : lines)
         std::fill (line.begin(), line.end(), 0.0f);
 
     filters = {};
+    quietWrites = lineLength;
+    linesWritten = false;
+}
+
+void EchoUnit::recoverFromNonFiniteState() noexcept
+{
+    clearLines();
     energy = 0.0f;
 }
 
@@ -122,7 +135,7 @@ void EchoUnit::process (juce::AudioBuffer<float>& buffer) noexcept
     if (lines[0].empty() || numChannels < 1)
         return;
 
-    if (! (on.getTargetValue() > 0.0f) && ! on.isSmoothing() && ! (energy > idleEnergy))
+    if (! (on.getTargetValue() > 0.0f) && ! on.isSmoothing() && quietWrites >= lineLength)
     {
         skipIdleBlock (numSamples);
         return;
@@ -139,6 +152,8 @@ void EchoUnit::process (juce::AudioBuffer<float>& buffer) noexcept
     float energySum = 0.0f;
     // Sum of the input, kept only to notice a non-finite input sample at the block's end.
     float inputSum = 0.0f;
+    // The last sample of the block that wrote something audible into a line, if any.
+    int lastAudibleWrite = -1;
 
     for (int n = 0; n < numSamples; ++n)
     {
@@ -210,18 +225,28 @@ void EchoUnit::process (juce::AudioBuffer<float>& buffer) noexcept
         for (int ch = 0; ch < maxChannels; ++ch)
             saturated[ch] = std::tanh (1.1f * wet[ch] + 0.05f * wet[ch] * wet[ch]) / 1.1f;
 
+        float written[maxChannels] = {};
+
         if (numChannels == 1)
         {
-            lines[0][(size_t) writePos] = saturated[0] * feedbackGain + dry[0] * inputGain;
+            written[0] = saturated[0] * feedbackGain + dry[0] * inputGain;
         }
         else
         {
             // In ping-pong the left line takes the mono sum of the input and the right
             // line's repeats, the right line only the left line's repeats.
-            lines[0][(size_t) writePos] = (saturated[0] + p * (saturated[1] - saturated[0])) * feedbackGain
-                                          + (dry[0] + p * ((dry[0] + dry[1]) / 2.0f - dry[0])) * inputGain;
-            lines[1][(size_t) writePos] = (saturated[1] + p * (saturated[0] - saturated[1])) * feedbackGain
-                                          + (1.0f - p) * inputGain * dry[1];
+            written[0] = (saturated[0] + p * (saturated[1] - saturated[0])) * feedbackGain
+                         + (dry[0] + p * ((dry[0] + dry[1]) / 2.0f - dry[0])) * inputGain;
+            written[1] = (saturated[1] + p * (saturated[0] - saturated[1])) * feedbackGain
+                         + (1.0f - p) * inputGain * dry[1];
+        }
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            lines[(size_t) ch][(size_t) writePos] = written[ch];
+
+            if (! (std::abs (written[ch]) <= inaudibleLevel))
+                lastAudibleWrite = n;
         }
 
         for (int ch = 0; ch < numChannels; ++ch)
@@ -236,6 +261,9 @@ void EchoUnit::process (juce::AudioBuffer<float>& buffer) noexcept
     }
 
     energy = energySum / (float) juce::jmax (1, numChannels * numSamples);
+    linesWritten = true;
+    quietWrites = lastAudibleWrite >= 0 ? numSamples - 1 - lastAudibleWrite
+                                        : juce::jmin (lineLength, quietWrites + numSamples);
 
     if (! std::isfinite (energy) || ! std::isfinite (inputSum))
         recoverFromNonFiniteState();

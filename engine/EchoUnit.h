@@ -13,9 +13,11 @@
     the lines). Hold freezes the loop: no new input enters and the repeats circulate.
 
     The echoes are added to the signal in place; the dry signal passes at unity gain. The
-    on switch only gates what enters the lines, so switching the echo off lets the repeats
-    die away; once a block's mean echo energy has fallen to 1e-7 the unit goes idle and the
-    blocks pass unchanged.
+    on switch only gates what enters the lines, so switching the echo off lets everything
+    the lines hold die away, however far apart the repeats are: the unit goes idle only once
+    nothing written into the lines for a whole line length has been audible. It then empties
+    the lines, so that switching it on again never replays old audio, and passes the blocks
+    unchanged.
 
     The flutter generator has a fixed seed and one draw per sample whatever the channel
     count, so every instance produces the same modulation.
@@ -54,8 +56,12 @@ private:
         float lowPassA = 0.0f, lowPassB = 0.0f, highPass = 0.0f;
     };
 
-    /** Passes the block unchanged while the echo is off and silent; the ramps move on. */
+    /** Passes the block unchanged while the echo is off and silent; the ramps move on. The
+        first idle block empties the lines of what quiet remains in them. */
     void skipIdleBlock (int numSamples) noexcept;
+
+    /** Zeroes both lines and the filters. */
+    void clearLines() noexcept;
 
     /** Empties the lines and the filters after a block in which a non-finite sample came in
         or came out, so that one bad input sample cannot make every later repeat NaN. */
@@ -86,8 +92,15 @@ private:
     float flutterCoeff = 0.0f;
     float flutterNormaliser = 1.0f;
 
-    /** Mean square of the echo signal over the last processed block; drives the idle test. */
+    /** Mean square of the echo signal over the last processed block; a non-finite value
+        shows that a NaN or infinity got into the loop. */
     float energy = 0.0f;
+
+    /** How many of the latest samples written into the lines were inaudible, counted up to
+        the line length: at the line length the lines hold nothing that could still be heard. */
+    int quietWrites = 1;
+    /** The lines have been written since they were last cleared. */
+    bool linesWritten = false;
 
     /** The unit's own generator; seeded once and never reseeded. */
     juce::Random random { 1962 };

@@ -15,6 +15,21 @@ namespace
     constexpr float plateInputDelay = 0.012f;
     constexpr float preDelay = 0.08f;
 
+    /** A sample held anywhere in the reverb at or below this magnitude (-80 dBFS) can no
+        longer be heard, however the networks pass it on. */
+    constexpr float inaudibleLevel = 1.0e-4f;
+
+    /** True when a sample is above the level in magnitude or not a number; stops at the
+        first, so a loud tail costs next to nothing to check. */
+    bool anyAbove (const float* samples, size_t count, float level) noexcept
+    {
+        for (size_t i = 0; i < count; ++i)
+            if (! (std::abs (samples[i]) <= level))
+                return true;
+
+        return false;
+    }
+
     /** Whole samples in a delay: the integer part of the float product, at least one. */
     int samplesFor (float sampleRate, float seconds) noexcept
     {
@@ -44,6 +59,11 @@ void DelayBuffer::clear() noexcept
     writePos = 0;
 }
 
+bool DelayBuffer::holdsAbove (float level) const noexcept
+{
+    return anyAbove (data.data(), data.size(), level);
+}
+
 //==============================================================================
 float ReverbUnit::SpringTank::processSample (float x) noexcept
 {
@@ -68,6 +88,12 @@ void ReverbUnit::SpringTank::clear() noexcept
     line.clear();
     apIn.fill (0.0f);
     apOut.fill (0.0f);
+}
+
+bool ReverbUnit::SpringTank::holdsAbove (float level) const noexcept
+{
+    return line.holdsAbove (level) || anyAbove (apIn.data(), apIn.size(), level)
+                                   || anyAbove (apOut.data(), apOut.size(), level);
 }
 
 //==============================================================================
@@ -117,6 +143,8 @@ void ReverbUnit::prepare (double newSampleRate)
     preDelaySmooth.reset (rate, 0.05);
 
     reset();
+    holdsSound = false;
+    linesWritten = false;
     prepared = true;
 }
 
@@ -168,6 +196,55 @@ void ReverbUnit::clearPlate() noexcept
     plateLowA = plateLowB = 0.0f;
 }
 
+bool ReverbUnit::holdsAbove (float level) const noexcept
+{
+    if (preDelayLine.holdsAbove (level))
+        return true;
+
+    if (! springIdle)
+    {
+        const float filters[] = { springToneA, springLowA, springToneB, springLowB };
+
+        if (anyAbove (filters, std::size (filters), level))
+            return true;
+
+        for (const auto& tank : springTanks)
+            if (tank.holdsAbove (level))
+                return true;
+    }
+
+    if (! plateIdle)
+    {
+        const float filters[] = { plateLowA, plateLowB };
+
+        if (anyAbove (filters, std::size (filters), level) || anyAbove (combDamp.data(), combDamp.size(), level)
+            || plateInputLine.holdsAbove (level))
+            return true;
+
+        for (const auto& allpass : allpasses)
+            if (allpass.line.holdsAbove (level))
+                return true;
+
+        for (const auto& line : combLines)
+            if (line.holdsAbove (level))
+                return true;
+    }
+
+    return false;
+}
+
+void ReverbUnit::skipIdleBlock (int numSamples) noexcept
+{
+    for (auto* value : { &decaySmooth, &mixSmooth, &onSmooth, &typeSmooth, &toneSmooth, &preDelaySmooth })
+        value->skip (numSamples);
+
+    if (linesWritten)
+    {
+        reset();
+        linesWritten = false;
+    }
+}
+
 void ReverbUnit::sanitiseInputs() noexcept
 {
     replaceIfNotFinite (decaySmooth, 0.0f);
@@ -187,12 +264,12 @@ void ReverbUnit::process (juce::AudioBuffer<float>& buffer) noexcept
 
     const auto numSamples = buffer.getNumSamples();
 
-    // Switched off and rung out: only time moves on.
-    if (! (onSmooth.getTargetValue() > 0.0f) && ! onSmooth.isSmoothing() && ! (lastEnergy > 1.0e-8f))
-    {
-        for (auto* value : { &decaySmooth, &mixSmooth, &onSmooth, &typeSmooth, &toneSmooth, &preDelaySmooth })
-            value->skip (numSamples);
+    const auto switchedOff = [this] { return ! (onSmooth.getTargetValue() > 0.0f) && ! onSmooth.isSmoothing(); };
 
+    // Switched off and rung out: only time moves on.
+    if (switchedOff() && ! holdsSound)
+    {
+        skipIdleBlock (numSamples);
         return;
     }
 
@@ -305,8 +382,12 @@ void ReverbUnit::process (juce::AudioBuffer<float>& buffer) noexcept
     }
 
     lastEnergy = energy / (float) juce::jmax (numSamples, 1);
+    linesWritten = true;
 
     // A NaN or infinity that reached the input would circulate in the networks for good.
     if (! std::isfinite (lastEnergy))
         reset();
+
+    // Only a switched-off reverb can go idle, so only then is its contents worth a look.
+    holdsSound = ! switchedOff() || holdsAbove (inaudibleLevel);
 }

@@ -40,6 +40,9 @@ public:
 
     int getLength() const noexcept              { return length; }
 
+    /** True when a sample in the line is above the level in magnitude (or not a number). */
+    bool holdsAbove (float level) const noexcept;
+
 private:
     std::vector<float> data;
     /** Delay in samples, at least 1; data holds exactly this many once sized. */
@@ -55,9 +58,11 @@ private:
     The stereo reverb is added to the block, so the dry signal always passes at unity gain.
 
     Switched off, the input fades out while the tails keep sounding, and processing stops
-    once a whole block's reverb has died away; the block then passes untouched. A network
-    that falls out of use keeps its old contents until it is needed again, and is then
-    cleared so that it starts from silence.
+    only once nothing the networks hold could still be heard, however long the gap before
+    it would come out (the spring's first reflection comes 33 ms after its input). The unit
+    then empties its lines, so that switching it on again never replays an old tail, and
+    the blocks pass untouched. A network that falls out of use keeps its old contents until
+    it is needed again, and is then cleared so that it starts from silence.
 
     The processor writes the six smoothed inputs once per block before process. Signal
     arithmetic is float.
@@ -95,6 +100,9 @@ public:
         /** Clears the line and the allpass memories. */
         void clear() noexcept;
 
+        /** True when the line or an allpass memory holds a sample above the level. */
+        bool holdsAbove (float level) const noexcept;
+
         DelayBuffer line;
         std::array<float, numAllpasses> apIn {};
         std::array<float, numAllpasses> apOut {};
@@ -125,6 +133,14 @@ private:
     /** Replaces an input that is NaN or infinite, so it cannot poison the networks. */
     void sanitiseInputs() noexcept;
 
+    /** True when a line, allpass memory or output filter of the pre-delay or of a network
+        in use holds a sample above the level. */
+    bool holdsAbove (float level) const noexcept;
+
+    /** Passes the block unchanged while the reverb is off and rung out; the inputs move on.
+        The first idle block empties the lines of what quiet remains in them. */
+    void skipIdleBlock (int numSamples) noexcept;
+
     float sampleRate = 48000.0f;
     std::array<SpringTank, numSprings> springTanks;
     std::array<Allpass, 4> allpasses;
@@ -145,9 +161,14 @@ private:
     float springToneA = 0.0f, springLowA = 0.0f, springToneB = 0.0f, springLowB = 0.0f;
     float plateLowA = 0.0f, plateLowB = 0.0f;
 
-    /** Mean square of the reverb over the last processed block; decides when a switched-off
-        reverb has died away. */
+    /** Mean square of the reverb over the last processed block; a non-finite value shows
+        that a NaN or infinity got into the networks. */
     float lastEnergy = 0.0f;
+    /** Measured at the end of each processed block: false only when the reverb is switched
+        off, its fade has ended and nothing it holds could still be heard. */
+    bool holdsSound = false;
+    /** The lines have been written since they were last cleared. */
+    bool linesWritten = false;
     /** A network not used in the last processed block holds a stale tail and is cleared
         before its next use. */
     bool springIdle = false;
