@@ -193,15 +193,7 @@ void TavrineAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, bool
 
     // Tone: one coefficient update per block at most, with the value reached at its end.
     smoothTone.setTargetValue (getRawParam (ParamIDs::tone));
-    smoothTone.skip (numSamples);
-    toneTiltUnit.setTone (smoothTone.getCurrentValue());
-
-    if (numChannels > 0 && numSamples > 0)
-    {
-        const juce::dsp::ProcessContextReplacing<float> context (block);
-        toneTiltUnit.lowShelf.process (context);
-        toneTiltUnit.highShelf.process (context);
-    }
+    toneTiltUnit.process (juce::dsp::ProcessContextReplacing<float> (block), smoothTone.skip (numSamples));
 
     // Output stage. The deck's dry path opens only once the motor has come to rest.
     smoothVolume.setTargetValue (getRawParam (ParamIDs::volume));
