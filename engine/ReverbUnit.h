@@ -30,6 +30,16 @@ public:
             writePos = 0;
     }
 
+    /** The sample that the read `ahead` steps from now returns, for ahead below the length:
+        a block no longer than the line knows all its reads before its first push. */
+    float readAhead (int ahead) const noexcept     { return data[(size_t) wrap (writePos + ahead)]; }
+
+    /** Stores what the push `ahead` steps from now would store; advance then moves on. */
+    void writeAhead (int ahead, float sample) noexcept  { data[(size_t) wrap (writePos + ahead)] = sample; }
+
+    /** Moves on by count steps (below the length) after their reads and writes. */
+    void advance (int count) noexcept               { writePos = wrap (writePos + count); }
+
     /** read followed by push. */
     float process (float sample) noexcept
     {
@@ -44,6 +54,8 @@ public:
     bool holdsAbove (float level) const noexcept;
 
 private:
+    int wrap (int position) const noexcept          { return position >= length ? position - length : position; }
+
     std::vector<float> data;
     /** Delay in samples, at least 1; data holds exactly this many once sized. */
     int length = 1;
@@ -88,14 +100,14 @@ public:
     void reset() noexcept;
 
     /** One dispersive spring tank: a delay whose recirculated signal passes a chain of
-        allpasses, so high frequencies return later than low ones (the spring's chirp). */
+        allpasses, so high frequencies return later than low ones (the spring's chirp). Per
+        sample the tank puts out its line's delayed sample y, passes y through the 36
+        allpasses (out = in_prev - c in + c out_prev) and stores x + feedback tanh (out) in
+        the line. Its line is never shorter than a chunk, so the unit runs a chunk of the
+        three tanks stage by stage (see process). */
     struct SpringTank
     {
         static constexpr int numAllpasses = 36;
-
-        /** Returns the tank's delayed signal and feeds x plus the dispersed, saturated
-            recirculation back into the line. */
-        float processSample (float x) noexcept;
 
         /** Clears the line and the allpass memories. */
         void clear() noexcept;
@@ -129,6 +141,16 @@ private:
 
     void clearSpring() noexcept;
     void clearPlate() noexcept;
+
+    // The stages of a chunk, in order. The first fills chunk.input, type and mix; the spring
+    // and the plate fill chunk.wetA and wetB; the last adds them to the block and returns the
+    // energy sum carried on.
+    void feedNetworkInput (const float* left, const float* right, int count) noexcept;
+    void runSpringWhereSelected (int count) noexcept;
+    void runSpring (int first, int count) noexcept;
+    void filterSpringOutput (int first, int count) noexcept;
+    void runPlateWhereSelected (int count) noexcept;
+    float addReverb (float* left, float* right, int count, float energy) noexcept;
 
     /** Replaces an input that is NaN or infinite, so it cannot poison the networks. */
     void sanitiseInputs() noexcept;
@@ -175,6 +197,20 @@ private:
     bool plateIdle = true;
 
     bool prepared = false;
+
+    /** Samples per chunk: at most the shortest tank and the scratch below. */
+    static constexpr int maxChunkLength = 256;
+    int chunkLength = 1;
+
+    /** Per-sample values of the chunk in progress, handed from stage to stage. */
+    struct Chunk
+    {
+        std::array<float, maxChunkLength> input {}, type {}, mix {}, wetA {}, wetB {};
+        /** Four floats per sample, tank i in lane i: first the tanks' outputs, then the same
+            after the dispersion allpasses. */
+        alignas (16) std::array<float, 4 * maxChunkLength> tankLanes {};
+    };
+    Chunk chunk;
 
 public:
     // Inputs written by the processor once per block (declared after the state they drive).
