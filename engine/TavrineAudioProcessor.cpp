@@ -201,23 +201,50 @@ void TavrineAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, bool
     smoothLowPass.setTargetValue (juce::jmin (lowPassCeiling, getRawParam (ParamIDs::lowPass)));
     smoothHighPass.setTargetValue (getRawParam (ParamIDs::highPass));
 
-    auto* const* channels = buffer.getArrayOfWritePointers();
-    const auto* const* dry = dryBuffer.getArrayOfReadPointers();
+    runOutputStage (buffer.getArrayOfWritePointers(), dryBuffer.getArrayOfReadPointers(), numChannels, numSamples);
+}
 
-    for (int i = 0; i < numSamples; ++i)
+void TavrineAudioProcessor::runOutputStage (float* const* channels, const float* const* dry,
+                                            int numChannels, int numSamples) noexcept
+{
+    const auto applyToSample = [&] (int i, float gain, float dryAmount)
     {
-        const auto gain = juce::Decibels::decibelsToGain (smoothVolume.getNextValue());
-        const auto dryAmount = dryMix.getNextValue();
-
-        lowPassFilter.setCutoffFrequency (smoothLowPass.getNextValue());
-        highPassFilter.setCutoffFrequency (smoothHighPass.getNextValue());
-
         for (int channel = 0; channel < numChannels; ++channel)
         {
             const auto filtered = lowPassFilter.processSample (channel, highPassFilter.processSample (channel, channels[channel][i]));
             channels[channel][i] = gain * filtered * (1.0f - dryAmount) + dryAmount * dry[channel][i];
         }
+    };
+
+    const auto ramping = smoothVolume.isSmoothing() || dryMix.isSmoothing()
+                      || smoothLowPass.isSmoothing() || smoothHighPass.isSmoothing();
+
+    if (ramping)
+    {
+        // Every value moves: the filter coefficients (a tangent each) and the gain per sample.
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto gain = juce::Decibels::decibelsToGain (smoothVolume.getNextValue());
+            const auto dryAmount = dryMix.getNextValue();
+
+            lowPassFilter.setCutoffFrequency (smoothLowPass.getNextValue());
+            highPassFilter.setCutoffFrequency (smoothHighPass.getNextValue());
+
+            applyToSample (i, gain, dryAmount);
+        }
+
+        return;
     }
+
+    // Settled: every sample would get the same values, so they are worked out once.
+    const auto gain = juce::Decibels::decibelsToGain (smoothVolume.getTargetValue());
+    const auto dryAmount = dryMix.getTargetValue();
+
+    lowPassFilter.setCutoffFrequency (smoothLowPass.getTargetValue());
+    highPassFilter.setCutoffFrequency (smoothHighPass.getTargetValue());
+
+    for (int i = 0; i < numSamples; ++i)
+        applyToSample (i, gain, dryAmount);
 }
 
 void TavrineAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)

@@ -138,6 +138,8 @@ private:
 
     void processChunk (juce::AudioBuffer<float>& buffer, bool readsPlayHead);
     void delayDry (const float* const* input, float* const* output, int numChannels, int numSamples) noexcept;
+    /** High-pass, low-pass, volume and the crossfade to the delayed dry signal, in place. */
+    void runOutputStage (float* const* channels, const float* const* dry, int numChannels, int numSamples) noexcept;
     void clearUnusedOutputs (juce::AudioBuffer<float>& buffer) const;
     void setFuzzTargets (bool snap);
 
