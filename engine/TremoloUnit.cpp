@@ -24,13 +24,22 @@ void TremoloUnit::prepare (double sampleRate) noexcept
     lfoPhase = 0.0f;
 }
 
-float TremoloUnit::processSample (float x, float p, float& firstPole, float& secondPole,
-                                  float s, float g, float hm) const noexcept
+float TremoloUnit::lfoAt (float p, float s) noexcept
 {
     const auto v = std::sin (p * 6.2831855f);
-    const auto q = std::tanh (5.0f * v) * squareNormaliser;
-    const auto lfo = ((q - v) * s + v) * 0.5f;
 
+    // With the shape at the sine, the square's share is multiplied by 0 and the result is
+    // exactly v x 0.5, so its tanh need not be taken.
+    if (s == 0.0f)
+        return v * 0.5f;
+
+    const auto q = std::tanh (5.0f * v) * squareNormaliser;
+    return ((q - v) * s + v) * 0.5f;
+}
+
+float TremoloUnit::processSample (float x, float lfo, float& firstPole, float& secondPole,
+                                  float g, float hm) const noexcept
+{
     const auto a = crossoverCoef;
     firstPole = (firstPole - x) * a + x;
     secondPole = (secondPole - firstPole) * a + firstPole;
@@ -66,6 +75,11 @@ void TremoloUnit::process (juce::AudioBuffer<float>& buffer) noexcept
     auto* left = numChannels > 0 ? buffer.getWritePointer (0) : nullptr;
     auto* right = numChannels > 1 ? buffer.getWritePointer (1) : nullptr;
 
+    // The phase and the crossover poles live in locals for the block: the samples written
+    // cannot overwrite them, so they stay in registers.
+    auto phase = lfoPhase;
+    auto cross = crossState;
+
     for (int i = 0; i < numSamples; ++i)
     {
         const auto s = smoothShape.getNextValue();
@@ -75,17 +89,26 @@ void TremoloUnit::process (juce::AudioBuffer<float>& buffer) noexcept
         const auto hm = smoothHarmonic.getNextValue();
         const auto g = on * d;
 
-        if (left != nullptr)
-            left[i] = processSample (left[i], lfoPhase, crossState[0], crossState[1], s, g, hm);
+        const auto lfoLeft = lfoAt (phase, s);
 
-        // The right phase is not wrapped: the sine does not need it.
+        if (left != nullptr)
+            left[i] = processSample (left[i], lfoLeft, cross[0], cross[1], g, hm);
+
+        // The right phase is not wrapped: the sine does not need it. Without a stereo offset
+        // it is the left phase exactly, and so is its oscillator value.
         if (right != nullptr)
-            right[i] = processSample (right[i], st * 0.5f + lfoPhase, crossState[2], crossState[3], s, g, hm);
+        {
+            const auto lfoRight = st == 0.0f ? lfoLeft : lfoAt (st * 0.5f + phase, s);
+            right[i] = processSample (right[i], lfoRight, cross[2], cross[3], g, hm);
+        }
 
         const auto r = smoothRate.getNextValue();
-        lfoPhase = lfoPhase + r / rate;
+        phase = phase + r / rate;
 
-        if (lfoPhase >= 1.0f)
-            lfoPhase -= 1.0f;
+        if (phase >= 1.0f)
+            phase -= 1.0f;
     }
+
+    lfoPhase = phase;
+    crossState = cross;
 }

@@ -47,8 +47,12 @@ public:
     juce::SmoothedValue<float> smoothHarmonic;   // 0 plain .. 1 two-band
 
 private:
-    /** One output sample of one channel at oscillator phase p (cycles), running that
-        channel's crossover poles; shape s, effective depth g (on x depth), harmonic blend hm. */
-    float processSample (float x, float p, float& firstPole, float& secondPole,
-                         float s, float g, float hm) const noexcept;
+    /** The oscillator at phase p (cycles) for shape s: a sine of amplitude 0.5 at s = 0,
+        the soft-edged square at s = 1. */
+    static float lfoAt (float p, float s) noexcept;
+
+    /** One output sample of one channel for oscillator value lfo, running that channel's
+        crossover poles; effective depth g (on x depth), harmonic blend hm. */
+    float processSample (float x, float lfo, float& firstPole, float& secondPole,
+                         float g, float hm) const noexcept;
 };
