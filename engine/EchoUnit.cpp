@@ -1,4 +1,5 @@
 #include "EchoUnit.h"
+#include "InlineRandom.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,6 +101,30 @@ void EchoUnit::setParameters (bool isOn, float timeMs, float repeats, float mixA
     setSmoothed (on, isOn ? 1.0f : 0.0f, reset);
 }
 
+float EchoUnit::readCubic (const std::vector<float>& line, float readPoint) const noexcept
+{
+    // Rounding can put a read point just below 0 onto lineLength itself; every tap is
+    // taken modulo the line.
+    auto i = (int) readPoint;
+    const auto fr = readPoint - (float) i;
+    if (i >= lineLength)
+        i -= lineLength;
+
+    const auto im1 = i == 0 ? lineLength - 1 : i - 1;
+    const auto i1 = i + 1 < lineLength ? i + 1 : i + 1 - lineLength;
+    const auto i2 = i + 2 < lineLength ? i + 2 : i + 2 - lineLength;
+
+    const auto ym1 = line[(size_t) im1];
+    const auto y0 = line[(size_t) i];
+    const auto y1 = line[(size_t) i1];
+    const auto y2 = line[(size_t) i2];
+
+    return (((1.5f * (y0 - y1) + 0.5f * (y2 - ym1)) * fr
+             + (ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2)) * fr
+            + 0.5f * (y1 - ym1)) * fr
+           + y0;
+}
+
 void EchoUnit::skipIdleBlock (int numSamples) noexcept
 {
     for (auto* value : { &feedback, &mix, &on, &pingPong, &offsetA, &offsetB, &hold })
@@ -155,19 +180,28 @@ void EchoUnit::process (juce::AudioBuffer<float>& buffer) noexcept
     // The last sample of the block that wrote something audible into a line, if any.
     int lastAudibleWrite = -1;
 
+    // What changes per sample lives in locals for the block: the samples written cannot
+    // overwrite them, so they stay in registers.
+    InlineRandom draws (random);
+    auto delayNow = currentDelay;
+    auto wow = wowPhase;
+    auto flutter = flutterState;
+    auto pos = writePos;
+    std::array<FilterState, maxChannels> filter = filters;
+
     for (int n = 0; n < numSamples; ++n)
     {
-        currentDelay = targetDelay + (currentDelay - targetDelay) * glideCoeff;
+        delayNow = targetDelay + (delayNow - targetDelay) * glideCoeff;
 
-        wowPhase += wowIncrement;
-        if (wowPhase >= 1.0f)
-            wowPhase -= 1.0f;
+        wow += wowIncrement;
+        if (wow >= 1.0f)
+            wow -= 1.0f;
 
-        const auto v = 2.0f * random.nextFloat() - 1.0f;
-        flutterState = v + flutterCoeff * (flutterState - v);
+        const auto v = 2.0f * draws.nextFloat() - 1.0f;
+        flutter = v + flutterCoeff * (flutter - v);
 
-        const auto modulatedDelay = limitDelay (currentDelay + sampleRate * (0.0009f * std::sin (twoPi * wowPhase)
-                                                                             + 0.00012f * flutterNormaliser * flutterState),
+        const auto modulatedDelay = limitDelay (delayNow + sampleRate * (0.0009f * std::sin (twoPi * wow)
+                                                                         + 0.00012f * flutterNormaliser * flutter),
                                                 minDelay, maxDelay);
 
         const auto h = hold.getNextValue();
@@ -183,46 +217,30 @@ void EchoUnit::process (juce::AudioBuffer<float>& buffer) noexcept
 
         float wet[maxChannels] = {}, dry[maxChannels] = {}, saturated[maxChannels] = {};
 
-        for (int ch = 0; ch < numChannels; ++ch)
+        const auto readChannel = [&] (size_t ch, FilterState& state)
         {
-            const auto& line = lines[(size_t) ch];
             const auto position = limitDelay (modulatedDelay + offsets[ch], minDelay, maxDelay);
 
-            auto readPoint = (float) writePos - position;
+            auto readPoint = (float) pos - position;
             while (readPoint < 0.0f)
                 readPoint += lineLengthF;
 
-            // Rounding can put a read point just below 0 onto lineLength itself; every tap
-            // is taken modulo the line.
-            auto i = (int) readPoint;
-            const auto fr = readPoint - (float) i;
-            if (i >= lineLength)
-                i -= lineLength;
-
-            const auto im1 = i == 0 ? lineLength - 1 : i - 1;
-            const auto i1 = i + 1 < lineLength ? i + 1 : i + 1 - lineLength;
-            const auto i2 = i + 2 < lineLength ? i + 2 : i + 2 - lineLength;
-
-            const auto ym1 = line[(size_t) im1];
-            const auto y0 = line[(size_t) i];
-            const auto y1 = line[(size_t) i1];
-            const auto y2 = line[(size_t) i2];
-
-            const auto y = (((1.5f * (y0 - y1) + 0.5f * (y2 - ym1)) * fr
-                             + (ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2)) * fr
-                            + 0.5f * (y1 - ym1)) * fr
-                           + y0;
-
-            auto& state = filters[(size_t) ch];
+            const auto y = readCubic (lines[ch], readPoint);
             state.lowPassA = y + lowPassCoeff * (state.lowPassA - y);
             state.lowPassB = state.lowPassA + lowPassCoeff * (state.lowPassB - state.lowPassA);
             state.highPass = state.lowPassB + highPassCoeff * (state.highPass - state.lowPassB);
 
             wet[ch] = state.lowPassB - state.highPass;
             dry[ch] = channelData[ch][n];
-        }
+        };
 
-        for (int ch = 0; ch < maxChannels; ++ch)
+        readChannel (0, filter[0]);
+
+        if (numChannels > 1)
+            readChannel (1, filter[1]);
+
+        // A channel that is not there would saturate a silent 0 that nothing reads.
+        for (int ch = 0; ch < numChannels; ++ch)
             saturated[ch] = std::tanh (1.1f * wet[ch] + 0.05f * wet[ch] * wet[ch]) / 1.1f;
 
         float written[maxChannels] = {};
@@ -243,7 +261,7 @@ void EchoUnit::process (juce::AudioBuffer<float>& buffer) noexcept
 
         for (int ch = 0; ch < numChannels; ++ch)
         {
-            lines[(size_t) ch][(size_t) writePos] = written[ch];
+            lines[(size_t) ch][(size_t) pos] = written[ch];
 
             if (! (std::abs (written[ch]) <= inaudibleLevel))
                 lastAudibleWrite = n;
@@ -256,9 +274,15 @@ void EchoUnit::process (juce::AudioBuffer<float>& buffer) noexcept
             inputSum += dry[ch];
         }
 
-        if (++writePos >= lineLength)
-            writePos = 0;
+        if (++pos >= lineLength)
+            pos = 0;
     }
+
+    currentDelay = delayNow;
+    wowPhase = wow;
+    flutterState = flutter;
+    writePos = pos;
+    filters = filter;
 
     energy = energySum / (float) juce::jmax (1, numChannels * numSamples);
     linesWritten = true;

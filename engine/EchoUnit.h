@@ -60,6 +60,10 @@ private:
         first idle block empties the lines of what quiet remains in them. */
     void skipIdleBlock (int numSamples) noexcept;
 
+    /** The line's four-point cubic interpolation at readPoint (0 .. lineLength), the taps
+        taken modulo the line. */
+    float readCubic (const std::vector<float>& line, float readPoint) const noexcept;
+
     /** Zeroes both lines and the filters. */
     void clearLines() noexcept;
 

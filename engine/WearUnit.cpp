@@ -1,4 +1,5 @@
 #include "WearUnit.h"
+#include "InlineRandom.h"
 
 #include <cmath>
 
@@ -81,65 +82,78 @@ void WearUnit::process (juce::AudioBuffer<float>& buffer) noexcept
     const auto maxDelay = (float) (lineLength - 3);
     const auto lineLengthF = (float) lineLength;
 
+    // Everything that changes per sample lives in locals for the block: the samples written
+    // cannot overwrite them, so they stay in registers.
+    InlineRandom draws (random);
+    auto wow = wowPhase;
+    auto flutterLowPass = flutterState;
+    auto clicks = clickState;
+    auto impulses = lastImpulse;
+    auto hiss = hissState;
+    auto leftFilter = filters[0], rightFilter = filters[1];
+    auto pos = writePos;
+
+    float* const outputs[maxChannels] = { numChannels > 0 ? buffer.getWritePointer (0) : nullptr,
+                                          numChannels > 1 ? buffer.getWritePointer (1) : nullptr };
+
     for (int s = 0; s < numSamples; ++s)
     {
-        wowPhase += wowIncrement;
-        if (wowPhase >= 1.0f)
-            wowPhase -= 1.0f;
+        wow += wowIncrement;
+        if (wow >= 1.0f)
+            wow -= 1.0f;
 
-        const auto u = 2.0f * random.nextFloat() - 1.0f;
-        flutterState = u + flutterCoeff * (flutterState - u);
-        const auto flutter = juce::jlimit (-1.0f, 1.0f, flutterState * flutterNormaliser);
+        const auto u = 2.0f * draws.nextFloat() - 1.0f;
+        flutterLowPass = u + flutterCoeff * (flutterLowPass - u);
+        const auto flutter = juce::jlimit (-1.0f, 1.0f, flutterLowPass * flutterNormaliser);
 
-        auto delay = (0.5f * std::sin (twoPi * wowPhase) + 0.5f) * wowDepth
+        auto delay = (0.5f * std::sin (twoPi * wow) + 0.5f) * wowDepth
                    + (0.5f * flutter + 0.5f) * flutterDepth;
         delay = delay > 0.0f ? juce::jmin (delay, maxDelay) : 0.0f;   // also takes NaN to 0
 
         std::array<float, maxChannels> impulse {};
-        const auto event = random.nextFloat();
+        const auto event = draws.nextFloat();
 
         if (event < popProbability)
         {
-            const auto size = 0.1f * (2.0f * random.nextFloat() - 1.0f);
-            const auto place = random.nextFloat();
+            const auto size = 0.1f * (2.0f * draws.nextFloat() - 1.0f);
+            const auto place = draws.nextFloat();
             impulse[0] = size * (1.2f - place);
             impulse[1] = size * (0.2f + place);
         }
         else if (event < popProbability + crackleProbability)
         {
-            const auto size = crackleSize * (2.0f * random.nextFloat() - 1.0f);
-            const auto side = random.nextInt();
+            const auto size = crackleSize * (2.0f * draws.nextFloat() - 1.0f);
+            const auto side = draws.nextInt();
             impulse[(side & (1 << 30)) != 0 ? 0 : 1] = size;
         }
 
         for (size_t j = 0; j < (size_t) maxChannels; ++j)
         {
-            clickState[j] = impulse[j] - lastImpulse[j] + clickCoeff * clickState[j];
-            lastImpulse[j] = impulse[j];
+            clicks[j] = impulse[j] - impulses[j] + clickCoeff * clicks[j];
+            impulses[j] = impulse[j];
         }
 
-        for (auto& hiss : hissState)
+        for (auto& h : hiss)
         {
-            const auto h = 2.0f * random.nextFloat() - 1.0f;
-            hiss = h + hissCoeff * (hiss - h);
+            const auto white = 2.0f * draws.nextFloat() - 1.0f;
+            h = white + hissCoeff * (h - white);
         }
 
-        auto readPos = (float) writePos - delay;
+        auto readPos = (float) pos - delay;
         if (readPos < 0.0f)
             readPos += lineLengthF;
 
         // Adding the length to a tiny negative position can round up to the length itself.
-        auto index = juce::jlimit (0, lineLength - 1, (int) readPos);
+        const auto index = juce::jlimit (0, lineLength - 1, (int) readPos);
         const auto fraction = readPos - (float) index;
         const auto nextIndex = index + 1 < lineLength ? index + 1 : 0;
 
-        for (int ch = 0; ch < numChannels; ++ch)
+        const auto runChannel = [&] (size_t ch, FilterState& f)
         {
-            auto* samples = buffer.getWritePointer (ch);
-            auto& line = lines[(size_t) ch];
-            auto& f = filters[(size_t) ch];
+            auto* samples = outputs[ch];
+            auto& line = lines[ch];
 
-            line[(size_t) writePos] = samples[s];
+            line[(size_t) pos] = samples[s];
 
             const auto current = line[(size_t) index];
             const auto y = current + (line[(size_t) nextIndex] - current) * fraction;
@@ -148,12 +162,27 @@ void WearUnit::process (juce::AudioBuffer<float>& buffer) noexcept
             f.rollOffB = f.rollOffA + rollOffCoeff * (f.rollOffB - f.rollOffA);
             f.lowCut = f.rollOffB + lowCutCoeff * (f.lowCut - f.rollOffB);
 
-            samples[s] = (f.rollOffB - f.lowCut) + hissGain * hissState[(size_t) ch] + clickState[(size_t) ch];
-        }
+            samples[s] = (f.rollOffB - f.lowCut) + hissGain * hiss[ch] + clicks[ch];
+        };
 
-        if (++writePos >= lineLength)
-            writePos = 0;
+        if (numChannels > 0)
+            runChannel (0, leftFilter);
+
+        if (numChannels > 1)
+            runChannel (1, rightFilter);
+
+        if (++pos >= lineLength)
+            pos = 0;
     }
+
+    wowPhase = wow;
+    flutterState = flutterLowPass;
+    clickState = clicks;
+    lastImpulse = impulses;
+    hissState = hiss;
+    filters[0] = leftFilter;
+    filters[1] = rightFilter;
+    writePos = pos;
 
     recoverFromNonFiniteState();
 }
