@@ -83,6 +83,11 @@ public:
     /** The blend at the end of the last processed block; 0 after a skipped one. */
     float getLastBlend() const noexcept                       { return lastBlend; }
 
+    /** Restarts the germanium hiss generator from the given seed. Each instance otherwise
+        starts from a random seed; tests seed it so that a render repeats sample for sample
+        and can be compared with a stored one. Audio thread, or while no block is processed. */
+    void seedHiss (juce::int64 seed) noexcept                 { noise.setSeed (seed); }
+
 private:
     /** The controls of one host call, as start values and deltas over its whole length. */
     struct Ramps
