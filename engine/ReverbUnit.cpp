@@ -539,22 +539,31 @@ void ReverbUnit::filterSpringOutput (int first, int count) noexcept
 {
     const auto* lanes = chunk.tankLanes.data();
 
+    // The filter memories live in locals for the stretch, so the wet samples written cannot
+    // force them through memory.
+    auto toneA = springToneA, toneB = springToneB, lowA = springLowA, lowB = springLowB;
+
     for (int s = 0; s < count; ++s)
     {
         const auto y1 = lanes[4 * s], y2 = lanes[4 * s + 1], y3 = lanes[4 * s + 2];
         const auto a = y1 - y2 + y3;
         const auto b = -y1 + y2 + y3;
 
-        springToneA = a + springToneCoeff * (springToneA - a);
-        springToneB = b + springToneCoeff * (springToneB - b);
-        springLowA = springToneA + springLowCutCoeff * (springLowA - springToneA);
-        springLowB = springToneB + springLowCutCoeff * (springLowB - springToneB);
+        toneA = a + springToneCoeff * (toneA - a);
+        toneB = b + springToneCoeff * (toneB - b);
+        lowA = toneA + springLowCutCoeff * (lowA - toneA);
+        lowB = toneB + springLowCutCoeff * (lowB - toneB);
 
         const auto n = (size_t) (first + s);
         const auto weight = (1.0f - chunk.type[n]) * 0.55f;
-        chunk.wetA[n] = (springToneA - springLowA) * weight;
-        chunk.wetB[n] = (springToneB - springLowB) * weight;
+        chunk.wetA[n] = (toneA - lowA) * weight;
+        chunk.wetB[n] = (toneB - lowB) * weight;
     }
+
+    springToneA = toneA;
+    springToneB = toneB;
+    springLowA = lowA;
+    springLowB = lowB;
 }
 
 void ReverbUnit::runPlateWhereSelected (int count) noexcept
