@@ -101,7 +101,7 @@ void TavrineAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     smoothTone.setCurrentAndTargetValue (getRawParam (ParamIDs::tone));
     smoothVolume.setCurrentAndTargetValue (getRawParam (ParamIDs::volume));
     smoothLowPass.setCurrentAndTargetValue (juce::jmin (lowPassCeiling, getRawParam (ParamIDs::lowPass)));
-    smoothHighPass.setCurrentAndTargetValue (getRawParam (ParamIDs::highPass));
+    smoothHighPass.setCurrentAndTargetValue (juce::jmin (lowPassCeiling, getRawParam (ParamIDs::highPass)));
     dryMix.setCurrentAndTargetValue (toSwitch (getRawParam (ParamIDs::bypass) > 0.5f));
 
     updateParameters (true);
@@ -199,7 +199,9 @@ void TavrineAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, bool
     smoothVolume.setTargetValue (getRawParam (ParamIDs::volume));
     dryMix.setTargetValue (toSwitch (! turntableUnit.engaged && turntableUnit.motorSpeed <= 0.0f));
     smoothLowPass.setTargetValue (juce::jmin (lowPassCeiling, getRawParam (ParamIDs::lowPass)));
-    smoothHighPass.setTargetValue (getRawParam (ParamIDs::highPass));
+    // Below about 3.3 kHz the high-pass's range reaches past Nyquist too, where its
+    // coefficients would make the filter blow up; the same ceiling holds it.
+    smoothHighPass.setTargetValue (juce::jmin (lowPassCeiling, getRawParam (ParamIDs::highPass)));
 
     runOutputStage (buffer.getArrayOfWritePointers(), dryBuffer.getArrayOfReadPointers(), numChannels, numSamples);
 }

@@ -112,7 +112,7 @@ public:
     juce::SmoothedValue<float> dryMix;          // 0 = processed signal, 1 = latency-aligned dry input
 
     juce::dsp::StateVariableTPTFilter<float> lowPassFilter, highPassFilter;
-    float lowPassCeiling = 20000.0f;            // Hz; keeps the low-pass cutoff below Nyquist at low rates
+    float lowPassCeiling = 20000.0f;            // Hz; keeps both filters' cutoffs below Nyquist at low rates
 
     juce::AudioBuffer<float> dryBuffer;         // this block's dry input, delayed by the latency
     std::array<std::vector<float>, 2> dryDelay; // one ring per channel, latency + 1 samples long
