@@ -11,6 +11,9 @@ namespace
     /** The longest delay the lines are sized for, in seconds. */
     constexpr float maxDelaySeconds = 2.5f;
 
+    /** The shortest delay in samples: the read needs one sample before the read point. */
+    constexpr float minDelay = 2.0f;
+
     /** A sample in the lines at or below this magnitude (-80 dBFS) can no longer be heard,
         whatever the feedback does with it before it is overwritten. */
     constexpr float inaudibleLevel = 1.0e-4f;
@@ -166,30 +169,42 @@ void EchoUnit::process (juce::AudioBuffer<float>& buffer) noexcept
         return;
     }
 
+    float* const channelData[maxChannels] = { buffer.getWritePointer (0),
+                                              numChannels > 1 ? buffer.getWritePointer (1) : nullptr };
+    BlockTotals totals;
+
+    // The modulation and the settings do not depend on the audio, so each chunk works them
+    // out first; then the samples run through the lines.
+    for (int start = 0; start < numSamples; start += maxChunkLength)
+    {
+        const auto count = juce::jmin (maxChunkLength, numSamples - start);
+        computeModulation (count, numChannels);
+        runLines (channelData, start, count, numChannels, totals);
+    }
+
+    energy = totals.energySum / (float) juce::jmax (1, numChannels * numSamples);
+    linesWritten = true;
+    quietWrites = totals.lastAudibleWrite >= 0 ? numSamples - 1 - totals.lastAudibleWrite
+                                               : juce::jmin (lineLength, quietWrites + numSamples);
+
+    if (! std::isfinite (energy) || ! std::isfinite (totals.inputSum))
+        recoverFromNonFiniteState();
+}
+
+void EchoUnit::computeModulation (int count, int numChannels) noexcept
+{
     // The read needs one sample before and two after the read point, so every delay stays
     // between 2 and lineLength - 4 samples.
-    const auto minDelay = 2.0f;
     const auto maxDelay = (float) (lineLength - 4);
-    const auto lineLengthF = (float) lineLength;
 
-    float* channelData[maxChannels] = { buffer.getWritePointer (0),
-                                        numChannels > 1 ? buffer.getWritePointer (1) : nullptr };
-    float energySum = 0.0f;
-    // Sum of the input, kept only to notice a non-finite input sample at the block's end.
-    float inputSum = 0.0f;
-    // The last sample of the block that wrote something audible into a line, if any.
-    int lastAudibleWrite = -1;
-
-    // What changes per sample lives in locals for the block: the samples written cannot
-    // overwrite them, so they stay in registers.
+    // What changes per sample lives in locals: the values stored cannot overwrite them, so
+    // they stay in registers.
     InlineRandom draws (random);
     auto delayNow = currentDelay;
     auto wow = wowPhase;
     auto flutter = flutterState;
-    auto pos = writePos;
-    std::array<FilterState, maxChannels> filter = filters;
 
-    for (int n = 0; n < numSamples; ++n)
+    for (size_t n = 0; n < (size_t) count; ++n)
     {
         delayNow = targetDelay + (delayNow - targetDelay) * glideCoeff;
 
@@ -200,26 +215,44 @@ void EchoUnit::process (juce::AudioBuffer<float>& buffer) noexcept
         const auto v = 2.0f * draws.nextFloat() - 1.0f;
         flutter = v + flutterCoeff * (flutter - v);
 
-        const auto modulatedDelay = limitDelay (delayNow + sampleRate * (0.0009f * std::sin (twoPi * wow)
-                                                                         + 0.00012f * flutterNormaliser * flutter),
-                                                minDelay, maxDelay);
+        chunk.delay[n] = limitDelay (delayNow + sampleRate * (0.0009f * std::sin (twoPi * wow)
+                                                              + 0.00012f * flutterNormaliser * flutter),
+                                     minDelay, maxDelay);
 
         const auto h = hold.getNextValue();
         const auto f = feedback.getNextValue();
-        const auto m = mix.getNextValue();
+        chunk.mix[n] = mix.getNextValue();
         const auto e = on.getNextValue();
-        const float offsets[maxChannels] = { offsetA.getNextValue(), offsetB.getNextValue() };
+        chunk.offsets[0][n] = offsetA.getNextValue();
+        chunk.offsets[1][n] = offsetB.getNextValue();
         const auto pingPongValue = pingPong.getNextValue();
-        const auto p = numChannels > 1 ? pingPongValue : 0.0f;
 
-        const auto feedbackGain = f + h * (1.1f - f);
-        const auto inputGain = (1.0f - h) * e;
+        chunk.feedbackGain[n] = f + h * (1.1f - f);
+        chunk.inputGain[n] = (1.0f - h) * e;
+        chunk.pingPong[n] = numChannels > 1 ? pingPongValue : 0.0f;
+    }
 
+    currentDelay = delayNow;
+    wowPhase = wow;
+    flutterState = flutter;
+}
+
+void EchoUnit::runLines (float* const* channelData, int start, int count, int numChannels, BlockTotals& totals) noexcept
+{
+    const auto maxDelay = (float) (lineLength - 4);
+    const auto lineLengthF = (float) lineLength;
+
+    auto pos = writePos;
+    auto filter = filters;
+
+    for (int n = 0; n < count; ++n)
+    {
+        const auto i = start + n;
         float wet[maxChannels] = {}, dry[maxChannels] = {}, saturated[maxChannels] = {};
 
         const auto readChannel = [&] (size_t ch, FilterState& state)
         {
-            const auto position = limitDelay (modulatedDelay + offsets[ch], minDelay, maxDelay);
+            const auto position = limitDelay (chunk.delay[(size_t) n] + chunk.offsets[ch][(size_t) n], minDelay, maxDelay);
 
             auto readPoint = (float) pos - position;
             while (readPoint < 0.0f)
@@ -231,7 +264,7 @@ void EchoUnit::process (juce::AudioBuffer<float>& buffer) noexcept
             state.highPass = state.lowPassB + highPassCoeff * (state.highPass - state.lowPassB);
 
             wet[ch] = state.lowPassB - state.highPass;
-            dry[ch] = channelData[ch][n];
+            dry[ch] = channelData[ch][i];
         };
 
         readChannel (0, filter[0]);
@@ -243,6 +276,9 @@ void EchoUnit::process (juce::AudioBuffer<float>& buffer) noexcept
         for (int ch = 0; ch < numChannels; ++ch)
             saturated[ch] = std::tanh (1.1f * wet[ch] + 0.05f * wet[ch] * wet[ch]) / 1.1f;
 
+        const auto feedbackGain = chunk.feedbackGain[(size_t) n];
+        const auto inputGain = chunk.inputGain[(size_t) n];
+        const auto p = chunk.pingPong[(size_t) n];
         float written[maxChannels] = {};
 
         if (numChannels == 1)
@@ -264,31 +300,22 @@ void EchoUnit::process (juce::AudioBuffer<float>& buffer) noexcept
             lines[(size_t) ch][(size_t) pos] = written[ch];
 
             if (! (std::abs (written[ch]) <= inaudibleLevel))
-                lastAudibleWrite = n;
+                totals.lastAudibleWrite = i;
         }
+
+        const auto m = chunk.mix[(size_t) n];
 
         for (int ch = 0; ch < numChannels; ++ch)
         {
-            channelData[ch][n] = dry[ch] + m * wet[ch];
-            energySum += wet[ch] * wet[ch];
-            inputSum += dry[ch];
+            channelData[ch][i] = dry[ch] + m * wet[ch];
+            totals.energySum += wet[ch] * wet[ch];
+            totals.inputSum += dry[ch];
         }
 
         if (++pos >= lineLength)
             pos = 0;
     }
 
-    currentDelay = delayNow;
-    wowPhase = wow;
-    flutterState = flutter;
     writePos = pos;
     filters = filter;
-
-    energy = energySum / (float) juce::jmax (1, numChannels * numSamples);
-    linesWritten = true;
-    quietWrites = lastAudibleWrite >= 0 ? numSamples - 1 - lastAudibleWrite
-                                        : juce::jmin (lineLength, quietWrites + numSamples);
-
-    if (! std::isfinite (energy) || ! std::isfinite (inputSum))
-        recoverFromNonFiniteState();
 }

@@ -56,6 +56,21 @@ private:
         float lowPassA = 0.0f, lowPassB = 0.0f, highPass = 0.0f;
     };
 
+    /** Sums over a processed block: the echo's energy, the input (only to notice a
+        non-finite sample) and the last sample that wrote something audible into a line. */
+    struct BlockTotals
+    {
+        float energySum = 0.0f, inputSum = 0.0f;
+        int lastAudibleWrite = -1;
+    };
+
+    /** The first stage of a chunk: the modulated delay (glide, wow and flutter) and the
+        smoothed settings of each of its samples, into chunk. */
+    void computeModulation (int count, int numChannels) noexcept;
+
+    /** The second stage: count samples of the block from start through the lines, in place. */
+    void runLines (float* const* channelData, int start, int count, int numChannels, BlockTotals& totals) noexcept;
+
     /** Passes the block unchanged while the echo is off and silent; the ramps move on. The
         first idle block empties the lines of what quiet remains in them. */
     void skipIdleBlock (int numSamples) noexcept;
@@ -105,6 +120,16 @@ private:
     int quietWrites = 1;
     /** The lines have been written since they were last cleared. */
     bool linesWritten = false;
+
+    /** Samples per chunk, and what the first stage hands the second for each of them. */
+    static constexpr int maxChunkLength = 256;
+
+    struct Chunk
+    {
+        std::array<float, maxChunkLength> delay {}, feedbackGain {}, inputGain {}, mix {}, pingPong {};
+        std::array<std::array<float, maxChunkLength>, maxChannels> offsets {};
+    };
+    Chunk chunk;
 
     /** The unit's own generator; seeded once and never reseeded. */
     juce::Random random { 1962 };
