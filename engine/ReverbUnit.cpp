@@ -524,12 +524,17 @@ void ReverbUnit::runSpring (int first, int count) noexcept
     filterSpringOutput (first, count);
     runSpringAllpasses (springTanks, lanes, count);
 
+    // The saturation of every tank's recirculation in one run over the lanes (the idle
+    // lane's tanh of 0 is 0): the values are independent, so they can go through whole.
+    for (int k = 0; k < 4 * count; ++k)
+        lanes[k] = std::tanh (lanes[k]);
+
     for (size_t i = 0; i < (size_t) numSprings; ++i)
     {
         auto& tank = springTanks[i];
 
         for (int s = 0; s < count; ++s)
-            tank.line.writeAhead (s, chunk.input[(size_t) (first + s)] + tank.feedback * std::tanh (lanes[4 * s + (int) i]));
+            tank.line.writeAhead (s, chunk.input[(size_t) (first + s)] + tank.feedback * lanes[4 * s + (int) i]);
 
         tank.line.advance (count);
     }
