@@ -455,3 +455,36 @@ TEST (ReverbUnit, AnySampleRateGivesWorkingLines)
         }
     }
 }
+
+TEST (ReverbUnit, HowTheHostCutsTheBlocksDoesNotChangeASample)
+{
+    // The networks run a chunk at a time, each tank a chunk ahead of its own line; with the
+    // settings standing still the cut of the blocks must not show. The type glides through
+    // both networks as it goes, and at 4 kHz the tanks are shorter than a usual chunk.
+    for (const auto sampleRate : { 48000.0, 4000.0 })
+        for (const auto from : { spring, plate })
+        {
+            SCOPED_TRACE (juce::String (sampleRate) + (from == spring ? " Hz, spring to plate" : " Hz, plate to spring"));
+
+            const auto render = [&] (int block)
+            {
+                auto unit = makeUnit ({ 0.6f, 1.0f, 1.0f, from, 0.5f, 1.0f }, sampleRate);
+                unit->typeSmooth.setTargetValue (1.0f - from);
+                auto buffer = signals::makeNoise (2, (int) (0.3 * sampleRate), 0.5f, 31);
+                const juce::ScopedNoDenormals noDenormals;
+
+                for (int start = 0; start < buffer.getNumSamples(); start += block)
+                {
+                    juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, start,
+                                                   std::min (block, buffer.getNumSamples() - start));
+                    unit->process (view);
+                }
+
+                return buffer;
+            };
+
+            const auto expected = render (1);
+            for (const auto block : { 37, 512, 4096 })
+                EXPECT_TRUE (samplesEqual (render (block), expected)) << "blocks of " << block;
+        }
+}
