@@ -24,19 +24,6 @@ void TremoloUnit::prepare (double sampleRate) noexcept
     lfoPhase = 0.0f;
 }
 
-float TremoloUnit::lfoAt (float p, float s) noexcept
-{
-    const auto v = std::sin (p * 6.2831855f);
-
-    // With the shape at the sine, the square's share is multiplied by 0 and the result is
-    // exactly v x 0.5, so its tanh need not be taken.
-    if (s == 0.0f)
-        return v * 0.5f;
-
-    const auto q = std::tanh (5.0f * v) * squareNormaliser;
-    return ((q - v) * s + v) * 0.5f;
-}
-
 float TremoloUnit::processSample (float x, float lfo, float& firstPole, float& secondPole,
                                   float g, float hm) const noexcept
 {
@@ -75,32 +62,47 @@ void TremoloUnit::process (juce::AudioBuffer<float>& buffer) noexcept
     auto* left = numChannels > 0 ? buffer.getWritePointer (0) : nullptr;
     auto* right = numChannels > 1 ? buffer.getWritePointer (1) : nullptr;
 
-    // The phase and the crossover poles live in locals for the block: the samples written
-    // cannot overwrite them, so they stay in registers.
-    auto phase = lfoPhase;
-    auto cross = crossState;
+    // The oscillator does not depend on the audio, so each chunk works it out first, both
+    // channels' values, then runs the samples through the crossover and the gains.
+    for (int start = 0; start < numSamples; start += maxChunkLength)
+    {
+        const auto count = juce::jmin (maxChunkLength, numSamples - start);
+        const auto sines = runOscillator (count);
 
-    for (int i = 0; i < numSamples; ++i)
+        shapeOscillator (chunk.sineLeft, chunk.lfoLeft, count, sines.allSine);
+
+        // Without a stereo offset the right phase is the left phase exactly, and so is its value.
+        if (sines.rightIsLeft)
+            chunk.lfoRight = chunk.lfoLeft;
+        else
+            shapeOscillator (chunk.sineRight, chunk.lfoRight, count, sines.allSine);
+
+        applyGains (left != nullptr ? left + start : nullptr, right != nullptr ? right + start : nullptr, count);
+    }
+}
+
+TremoloUnit::ChunkSines TremoloUnit::runOscillator (int count) noexcept
+{
+    ChunkSines sines;
+    auto phase = lfoPhase;
+
+    for (size_t n = 0; n < (size_t) count; ++n)
     {
         const auto s = smoothShape.getNextValue();
         const auto d = smoothDepth.getNextValue();
         const auto on = smoothOn.getNextValue();
         const auto st = smoothStereo.getNextValue();
-        const auto hm = smoothHarmonic.getNextValue();
-        const auto g = on * d;
+        chunk.harmonic[n] = smoothHarmonic.getNextValue();
+        chunk.shape[n] = s;
+        chunk.depth[n] = on * d;
 
-        const auto lfoLeft = lfoAt (phase, s);
+        chunk.sineLeft[n] = std::sin (phase * 6.2831855f);
 
-        if (left != nullptr)
-            left[i] = processSample (left[i], lfoLeft, cross[0], cross[1], g, hm);
+        // The right phase is not wrapped: the sine does not need it.
+        chunk.sineRight[n] = st == 0.0f ? chunk.sineLeft[n] : std::sin ((st * 0.5f + phase) * 6.2831855f);
 
-        // The right phase is not wrapped: the sine does not need it. Without a stereo offset
-        // it is the left phase exactly, and so is its oscillator value.
-        if (right != nullptr)
-        {
-            const auto lfoRight = st == 0.0f ? lfoLeft : lfoAt (st * 0.5f + phase, s);
-            right[i] = processSample (right[i], lfoRight, cross[2], cross[3], g, hm);
-        }
+        sines.allSine = sines.allSine && s == 0.0f;
+        sines.rightIsLeft = sines.rightIsLeft && st == 0.0f;
 
         const auto r = smoothRate.getNextValue();
         phase = phase + r / rate;
@@ -110,5 +112,48 @@ void TremoloUnit::process (juce::AudioBuffer<float>& buffer) noexcept
     }
 
     lfoPhase = phase;
+    return sines;
+}
+
+void TremoloUnit::shapeOscillator (const Samples& sine, Samples& lfo, int count, bool allSine) noexcept
+{
+    // With the shape at the sine the square's share is multiplied by 0, and the value is
+    // exactly v x 0.5: no tanh needs to be taken.
+    if (allSine)
+    {
+        for (size_t n = 0; n < (size_t) count; ++n)
+            lfo[n] = sine[n] * 0.5f;
+
+        return;
+    }
+
+    // The tanh of the whole chunk in one run, then the blend from the sine to the square.
+    for (size_t n = 0; n < (size_t) count; ++n)
+        lfo[n] = std::tanh (5.0f * sine[n]);
+
+    for (size_t n = 0; n < (size_t) count; ++n)
+    {
+        const auto v = sine[n];
+        const auto q = lfo[n] * squareNormaliser;
+        lfo[n] = ((q - v) * chunk.shape[n] + v) * 0.5f;
+    }
+}
+
+void TremoloUnit::applyGains (float* left, float* right, int count) noexcept
+{
+    // The crossover poles live in locals: the samples written cannot overwrite them.
+    auto cross = crossState;
+
+    for (size_t n = 0; n < (size_t) count; ++n)
+    {
+        const auto g = chunk.depth[n], hm = chunk.harmonic[n];
+
+        if (left != nullptr)
+            left[n] = processSample (left[n], chunk.lfoLeft[n], cross[0], cross[1], g, hm);
+
+        if (right != nullptr)
+            right[n] = processSample (right[n], chunk.lfoRight[n], cross[2], cross[3], g, hm);
+    }
+
     crossState = cross;
 }
