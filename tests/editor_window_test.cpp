@@ -49,6 +49,7 @@ namespace
         void TearDown() override
         {
             harness.reset();
+            processor.editorBeingDeleted (editor);
             delete editor;
         }
 
@@ -517,6 +518,7 @@ TEST (EditorWindowLifetime, OpensAndClosesRepeatedlyWhileProcessing)
 
             harness.render();
         }
+        processor.editorBeingDeleted (editor.get());
         editor.reset();
         EXPECT_EQ (processor.getActiveEditor(), nullptr);
 

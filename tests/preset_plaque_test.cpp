@@ -389,7 +389,9 @@ TEST_F (PresetPlaqueTest, AlertsStayWithinTheWorkAreaNearTheScreensEdges)
 
 TEST_F (PresetPlaqueTest, DeleteQuestionPromisesTheTrashOnlyWhereThereIsOne)
 {
-    struct Case { bool trashExists; const char* question; bool fileInTrash; };
+    // No trash can be made where a plain file stands in place of the data folder; a
+    // missing trash is made.
+    struct Case { bool trashCanBeMade; const char* question; bool fileInTrash; };
 
     const Case cases[] =
     {
@@ -400,10 +402,16 @@ TEST_F (PresetPlaqueTest, DeleteQuestionPromisesTheTrashOnlyWhereThereIsOne)
     for (const auto& c : cases)
     {
         const auto trash = home.getFolder().getChildFile (".local/share/Trash/files");
+        const auto blocker = home.getFolder().getChildFile ("data-blocker");
 
-        if (c.trashExists)
+        if (c.trashCanBeMade)
         {
-            ASSERT_TRUE (trash.createDirectory());
+            ::unsetenv ("XDG_DATA_HOME");
+        }
+        else
+        {
+            ASSERT_TRUE (blocker.replaceWithText ("not a folder"));
+            ::setenv ("XDG_DATA_HOME", blocker.getFullPathName().toRawUTF8(), 1);
         }
 
         saveUserPresets ({ "Gone" });
