@@ -52,6 +52,12 @@ void ToneTiltUnit::reset()
 void ToneTiltUnit::process (const juce::dsp::ProcessContextReplacing<float>& context, float tone)
 {
     setTone (tone);
+
+    // A block with no channels or no samples has nothing to filter (and the framework's
+    // block asserts on a channel pointer into it).
+    if (context.getOutputBlock().getNumChannels() == 0 || context.getOutputBlock().getNumSamples() == 0)
+        return;
+
     lowShelf.process (context);
     highShelf.process (context);
 }

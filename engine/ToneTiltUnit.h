@@ -28,7 +28,8 @@ public:
     /** Clears both shelves' filter states. */
     void reset();
 
-    /** Sets the tilt, then runs the low shelf and the high shelf over the block in place. */
+    /** Sets the tilt, then runs the low shelf and the high shelf over the block in place
+        (an empty block only sets the tilt). */
     void process (const juce::dsp::ProcessContextReplacing<float>& context, float tone);
 
     double rate = 48000.0;      // sample rate in Hz, set by prepare (48000 for a rate that is not a positive number)
