@@ -239,77 +239,115 @@ void EchoUnit::computeModulation (int count, int numChannels) noexcept
 
 void EchoUnit::runLines (float* const* channelData, int start, int count, int numChannels, BlockTotals& totals) noexcept
 {
+    // A span reads nothing that the span itself writes, so its reads, its saturation and
+    // its writes can each run over the whole span in turn.
+    for (int first = 0; first < count;)
+    {
+        const auto span = readSpan (channelData, start, first, count, numChannels);
+        saturateSpan (first, span, numChannels);
+        writeSpan (channelData, start, first, span, numChannels, totals);
+        first += span;
+    }
+}
+
+int EchoUnit::readSpan (float* const* channelData, int start, int first, int count, int numChannels) noexcept
+{
     const auto maxDelay = (float) (lineLength - 4);
     const auto lineLengthF = (float) lineLength;
-
-    auto pos = writePos;
     auto filter = filters;
+    auto k = 0;
 
-    for (int n = 0; n < count; ++n)
+    for (; first + k < count; ++k)
     {
-        const auto i = start + n;
-        float wet[maxChannels] = {}, dry[maxChannels] = {}, saturated[maxChannels] = {};
+        const auto n = (size_t) (first + k);
+        float positions[maxChannels] = {};
 
-        const auto readChannel = [&] (size_t ch, FilterState& state)
+        for (size_t ch = 0; ch < (size_t) numChannels; ++ch)
+            positions[ch] = limitDelay (chunk.delay[n] + chunk.offsets[ch][n], minDelay, maxDelay);
+
+        // Sample k of the span reads at most about position - 2 samples back from its own
+        // write; it must stay clear of the k samples the span writes before it (with a
+        // sample to spare for the rounding of the read point). The first always is.
+        if (k > 0 && ! (juce::jmin (positions[0], numChannels > 1 ? positions[1] : positions[0]) >= (float) (k + 4)))
+            break;
+
+        const auto pos = writePos + k < lineLength ? writePos + k : writePos + k - lineLength;
+
+        for (size_t ch = 0; ch < (size_t) numChannels; ++ch)
         {
-            const auto position = limitDelay (chunk.delay[(size_t) n] + chunk.offsets[ch][(size_t) n], minDelay, maxDelay);
-
-            auto readPoint = (float) pos - position;
+            auto readPoint = (float) pos - positions[ch];
             while (readPoint < 0.0f)
                 readPoint += lineLengthF;
 
             const auto y = readCubic (lines[ch], readPoint);
+            auto& state = filter[ch];
             state.lowPassA = y + lowPassCoeff * (state.lowPassA - y);
             state.lowPassB = state.lowPassA + lowPassCoeff * (state.lowPassB - state.lowPassA);
             state.highPass = state.lowPassB + highPassCoeff * (state.highPass - state.lowPassB);
 
-            wet[ch] = state.lowPassB - state.highPass;
-            dry[ch] = channelData[ch][i];
-        };
+            chunk.wet[ch][n] = state.lowPassB - state.highPass;
+            chunk.dry[ch][n] = channelData[ch][start + (int) n];
+        }
+    }
 
-        readChannel (0, filter[0]);
+    filters = filter;
+    return k;
+}
 
-        if (numChannels > 1)
-            readChannel (1, filter[1]);
+void EchoUnit::saturateSpan (int first, int span, int numChannels) noexcept
+{
+    // A channel that is not there would saturate a silent 0 that nothing reads.
+    for (size_t ch = 0; ch < (size_t) numChannels; ++ch)
+        for (auto n = (size_t) first; n < (size_t) (first + span); ++n)
+        {
+            const auto wet = chunk.wet[ch][n];
+            chunk.saturated[ch][n] = std::tanh (1.1f * wet + 0.05f * wet * wet) / 1.1f;
+        }
+}
 
-        // A channel that is not there would saturate a silent 0 that nothing reads.
-        for (int ch = 0; ch < numChannels; ++ch)
-            saturated[ch] = std::tanh (1.1f * wet[ch] + 0.05f * wet[ch] * wet[ch]) / 1.1f;
+void EchoUnit::writeSpan (float* const* channelData, int start, int first, int span, int numChannels,
+                          BlockTotals& totals) noexcept
+{
+    auto pos = writePos;
 
-        const auto feedbackGain = chunk.feedbackGain[(size_t) n];
-        const auto inputGain = chunk.inputGain[(size_t) n];
-        const auto p = chunk.pingPong[(size_t) n];
+    for (auto n = (size_t) first; n < (size_t) (first + span); ++n)
+    {
+        const auto i = start + (int) n;
+        const auto feedbackGain = chunk.feedbackGain[n];
+        const auto inputGain = chunk.inputGain[n];
+        const auto p = chunk.pingPong[n];
+        const auto s0 = chunk.saturated[0][n], d0 = chunk.dry[0][n];
         float written[maxChannels] = {};
 
         if (numChannels == 1)
         {
-            written[0] = saturated[0] * feedbackGain + dry[0] * inputGain;
+            written[0] = s0 * feedbackGain + d0 * inputGain;
         }
         else
         {
             // In ping-pong the left line takes the mono sum of the input and the right
             // line's repeats, the right line only the left line's repeats.
-            written[0] = (saturated[0] + p * (saturated[1] - saturated[0])) * feedbackGain
-                         + (dry[0] + p * ((dry[0] + dry[1]) / 2.0f - dry[0])) * inputGain;
-            written[1] = (saturated[1] + p * (saturated[0] - saturated[1])) * feedbackGain
-                         + (1.0f - p) * inputGain * dry[1];
+            const auto s1 = chunk.saturated[1][n], d1 = chunk.dry[1][n];
+            written[0] = (s0 + p * (s1 - s0)) * feedbackGain + (d0 + p * ((d0 + d1) / 2.0f - d0)) * inputGain;
+            written[1] = (s1 + p * (s0 - s1)) * feedbackGain + (1.0f - p) * inputGain * d1;
         }
 
-        for (int ch = 0; ch < numChannels; ++ch)
+        for (size_t ch = 0; ch < (size_t) numChannels; ++ch)
         {
-            lines[(size_t) ch][(size_t) pos] = written[ch];
+            lines[ch][(size_t) pos] = written[ch];
 
             if (! (std::abs (written[ch]) <= inaudibleLevel))
                 totals.lastAudibleWrite = i;
         }
 
-        const auto m = chunk.mix[(size_t) n];
+        const auto m = chunk.mix[n];
 
-        for (int ch = 0; ch < numChannels; ++ch)
+        for (size_t ch = 0; ch < (size_t) numChannels; ++ch)
         {
-            channelData[ch][i] = dry[ch] + m * wet[ch];
-            totals.energySum += wet[ch] * wet[ch];
-            totals.inputSum += dry[ch];
+            const auto wet = chunk.wet[ch][n], dry = chunk.dry[ch][n];
+            channelData[ch][i] = dry + m * wet;
+            totals.energySum += wet * wet;
+            totals.inputSum += dry;
         }
 
         if (++pos >= lineLength)
@@ -317,5 +355,4 @@ void EchoUnit::runLines (float* const* channelData, int start, int count, int nu
     }
 
     writePos = pos;
-    filters = filter;
 }

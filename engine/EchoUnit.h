@@ -68,8 +68,20 @@ private:
         smoothed settings of each of its samples, into chunk. */
     void computeModulation (int count, int numChannels) noexcept;
 
-    /** The second stage: count samples of the block from start through the lines, in place. */
+    /** The second stage: count samples of the block from start through the lines, in place,
+        span by span. */
     void runLines (float* const* channelData, int start, int count, int numChannels, BlockTotals& totals) noexcept;
+
+    /** Reads and filters the echo of chunk samples first .. up to count into chunk, as long
+        as none of them reads what an earlier one of them will write; returns how many (at
+        least one). The delay is far longer than a chunk except at the shortest times. */
+    int readSpan (float* const* channelData, int start, int first, int count, int numChannels) noexcept;
+
+    /** The saturation of a span's echo, channel by channel, into chunk. */
+    void saturateSpan (int first, int span, int numChannels) noexcept;
+
+    /** Writes a span's repeats and input into the lines and its output into the block. */
+    void writeSpan (float* const* channelData, int start, int first, int span, int numChannels, BlockTotals& totals) noexcept;
 
     /** Passes the block unchanged while the echo is off and silent; the ramps move on. The
         first idle block empties the lines of what quiet remains in them. */
@@ -127,7 +139,7 @@ private:
     struct Chunk
     {
         std::array<float, maxChunkLength> delay {}, feedbackGain {}, inputGain {}, mix {}, pingPong {};
-        std::array<std::array<float, maxChunkLength>, maxChannels> offsets {};
+        std::array<std::array<float, maxChunkLength>, maxChannels> offsets {}, wet {}, dry {}, saturated {};
     };
     Chunk chunk;
 
