@@ -1,0 +1,342 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#if defined (__SSE2__) || defined (_M_X64)
+ #include <emmintrin.h>
+ #define TAVRINE_SSE2 1
+#else
+ #define TAVRINE_SSE2 0
+#endif
+
+/**
+    The small numeric kit the effect units share: the engine's tanh and a four-lane float
+    vector to run it and other sample-wise work over whole blocks.
+
+    Every vector operation does exactly what the same scalar float expression does in each
+    lane (IEEE single precision, the same rounding, the same comparison and NaN rules), so a
+    block run through the vector path equals the block run sample by sample. Where SSE2 is
+    not available each operation falls back to a plain loop over the four lanes.
+
+    Build with TAVRINE_STD_TANH defined (the CMake option of that name) to make the engine's
+    tanh call std::tanh, which reproduces the sound of the earlier engine bit for bit.
+*/
+namespace DspHelpers
+{
+    //==============================================================================
+    /** Four float lanes. Lane 0 is the lowest address when loaded from memory. */
+    struct Float4
+    {
+       #if TAVRINE_SSE2
+        __m128 v;
+
+        static Float4 load (const float* p) noexcept              { return { _mm_loadu_ps (p) }; }
+        void store (float* p) const noexcept                       { _mm_storeu_ps (p, v); }
+        static Float4 broadcast (float x) noexcept                 { return { _mm_set1_ps (x) }; }
+        /** Lanes 0 and 1 from p[0] and p[1]; lanes 2 and 3 are zero. */
+        static Float4 loadPair (const float* p) noexcept
+        {
+            return { _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (p))) };
+        }
+        /** Stores lanes 0 and 1 to p[0] and p[1]. */
+        void storePair (float* p) const noexcept                   { _mm_store_sd (reinterpret_cast<double*> (p), _mm_castps_pd (v)); }
+        static Float4 pair (float lane0, float lane1) noexcept     { return { _mm_setr_ps (lane0, lane1, 0.0f, 0.0f) }; }
+        /** lane0 lane1 lane0 lane1: a per-channel constant for interleaved stereo. */
+        static Float4 pairs (float lane0, float lane1) noexcept    { return { _mm_setr_ps (lane0, lane1, lane0, lane1) }; }
+        /** p[0] p[0] p[1] p[1]: a per-sample value for two samples of interleaved stereo. */
+        static Float4 loadDuplicated (const float* p) noexcept
+        {
+            const auto two = loadPair (p).v;
+            return { _mm_unpacklo_ps (two, two) };
+        }
+        float lane (int index) const noexcept                      { float f[4]; store (f); return f[index]; }
+
+        friend Float4 operator+ (Float4 a, Float4 b) noexcept      { return { _mm_add_ps (a.v, b.v) }; }
+        friend Float4 operator- (Float4 a, Float4 b) noexcept      { return { _mm_sub_ps (a.v, b.v) }; }
+        friend Float4 operator* (Float4 a, Float4 b) noexcept      { return { _mm_mul_ps (a.v, b.v) }; }
+        friend Float4 operator/ (Float4 a, Float4 b) noexcept      { return { _mm_div_ps (a.v, b.v) }; }
+        Float4 operator-() const noexcept                          { return { _mm_xor_ps (v, _mm_set1_ps (-0.0f)) }; }
+
+        /** Comparisons give a lane mask: all bits set where true. NaN compares false. */
+        friend Float4 operator< (Float4 a, Float4 b) noexcept      { return { _mm_cmplt_ps (a.v, b.v) }; }
+        friend Float4 operator> (Float4 a, Float4 b) noexcept      { return { _mm_cmpgt_ps (a.v, b.v) }; }
+        friend Float4 operator>= (Float4 a, Float4 b) noexcept     { return { _mm_cmpge_ps (a.v, b.v) }; }
+
+        /** mask ? a : b, lane by lane, for a mask from a comparison. */
+        static Float4 select (Float4 mask, Float4 a, Float4 b) noexcept
+        {
+            return { _mm_or_ps (_mm_and_ps (mask.v, a.v), _mm_andnot_ps (mask.v, b.v)) };
+        }
+
+        /** std::abs: clears the sign bit. */
+        friend Float4 abs (Float4 a) noexcept                      { return { _mm_andnot_ps (_mm_set1_ps (-0.0f), a.v) }; }
+        /** std::copysign (magnitude, sign). */
+        static Float4 copySign (Float4 magnitude, Float4 sign) noexcept
+        {
+            const auto signBit = _mm_set1_ps (-0.0f);
+            return { _mm_or_ps (_mm_andnot_ps (signBit, magnitude.v), _mm_and_ps (signBit, sign.v)) };
+        }
+
+        /** 2^n for whole n in -126 .. 127, as a float. */
+        static Float4 exp2Int (Float4 n) noexcept
+        {
+            const auto bits = _mm_slli_epi32 (_mm_add_epi32 (_mm_cvttps_epi32 (n.v), _mm_set1_epi32 (127)), 23);
+            return { _mm_castsi128_ps (bits) };
+        }
+
+        /** The whole part of positive lanes (truncation), as a float. */
+        static Float4 truncatePositive (Float4 x) noexcept         { return { _mm_cvtepi32_ps (_mm_cvttps_epi32 (x.v)) }; }
+
+        /** Writes a0 b0 a1 b1 a2 b2 a3 b3 to p[0..7]. */
+        static void storeInterleaved (float* p, Float4 a, Float4 b) noexcept
+        {
+            _mm_storeu_ps (p, _mm_unpacklo_ps (a.v, b.v));
+            _mm_storeu_ps (p + 4, _mm_unpackhi_ps (a.v, b.v));
+        }
+
+        /** Splits p[0..7] into the even-indexed and the odd-indexed values. */
+        static void loadDeinterleaved (const float* p, Float4& even, Float4& odd) noexcept
+        {
+            const auto first = _mm_loadu_ps (p), second = _mm_loadu_ps (p + 4);
+            even.v = _mm_shuffle_ps (first, second, _MM_SHUFFLE (2, 0, 2, 0));
+            odd.v = _mm_shuffle_ps (first, second, _MM_SHUFFLE (3, 1, 3, 1));
+        }
+       #else
+        float v[4];
+
+        static Float4 load (const float* p) noexcept              { return { { p[0], p[1], p[2], p[3] } }; }
+        void store (float* p) const noexcept                       { for (int i = 0; i < 4; ++i) p[i] = v[i]; }
+        static Float4 broadcast (float x) noexcept                 { return { { x, x, x, x } }; }
+        static Float4 loadPair (const float* p) noexcept           { return { { p[0], p[1], 0.0f, 0.0f } }; }
+        void storePair (float* p) const noexcept                   { p[0] = v[0]; p[1] = v[1]; }
+        static Float4 pair (float lane0, float lane1) noexcept     { return { { lane0, lane1, 0.0f, 0.0f } }; }
+        static Float4 pairs (float lane0, float lane1) noexcept    { return { { lane0, lane1, lane0, lane1 } }; }
+        static Float4 loadDuplicated (const float* p) noexcept     { return { { p[0], p[0], p[1], p[1] } }; }
+        float lane (int index) const noexcept                      { return v[index]; }
+
+        template <typename Op>
+        static Float4 map (Float4 a, Float4 b, Op op) noexcept
+        {
+            Float4 r;
+            for (int i = 0; i < 4; ++i)
+                r.v[i] = op (a.v[i], b.v[i]);
+            return r;
+        }
+
+        static float maskOf (bool condition) noexcept
+        {
+            const std::uint32_t bits = condition ? 0xffffffffu : 0u;
+            float f;
+            std::memcpy (&f, &bits, sizeof (f));
+            return f;
+        }
+
+        static bool isSet (float mask) noexcept
+        {
+            std::uint32_t bits;
+            std::memcpy (&bits, &mask, sizeof (bits));
+            return bits != 0;
+        }
+
+        friend Float4 operator+ (Float4 a, Float4 b) noexcept      { return map (a, b, [] (float x, float y) { return x + y; }); }
+        friend Float4 operator- (Float4 a, Float4 b) noexcept      { return map (a, b, [] (float x, float y) { return x - y; }); }
+        friend Float4 operator* (Float4 a, Float4 b) noexcept      { return map (a, b, [] (float x, float y) { return x * y; }); }
+        friend Float4 operator/ (Float4 a, Float4 b) noexcept      { return map (a, b, [] (float x, float y) { return x / y; }); }
+        Float4 operator-() const noexcept                          { return map (*this, *this, [] (float x, float) { return -x; }); }
+        friend Float4 operator< (Float4 a, Float4 b) noexcept      { return map (a, b, [] (float x, float y) { return maskOf (x < y); }); }
+        friend Float4 operator> (Float4 a, Float4 b) noexcept      { return map (a, b, [] (float x, float y) { return maskOf (x > y); }); }
+        friend Float4 operator>= (Float4 a, Float4 b) noexcept     { return map (a, b, [] (float x, float y) { return maskOf (x >= y); }); }
+
+        static Float4 select (Float4 mask, Float4 a, Float4 b) noexcept
+        {
+            Float4 r;
+            for (int i = 0; i < 4; ++i)
+                r.v[i] = isSet (mask.v[i]) ? a.v[i] : b.v[i];
+            return r;
+        }
+
+        friend Float4 abs (Float4 a) noexcept                      { return map (a, a, [] (float x, float) { return std::abs (x); }); }
+        static Float4 copySign (Float4 magnitude, Float4 sign) noexcept
+        {
+            return map (magnitude, sign, [] (float m, float s) { return std::copysign (m, s); });
+        }
+
+        static Float4 exp2Int (Float4 n) noexcept
+        {
+            return map (n, n, [] (float x, float)
+            {
+                const auto bits = (std::uint32_t) ((int) x + 127) << 23;
+                float f;
+                std::memcpy (&f, &bits, sizeof (f));
+                return f;
+            });
+        }
+
+        static Float4 truncatePositive (Float4 x) noexcept         { return map (x, x, [] (float a, float) { return (float) (int) a; }); }
+
+        static void storeInterleaved (float* p, Float4 a, Float4 b) noexcept
+        {
+            for (int i = 0; i < 4; ++i)
+            {
+                p[2 * i] = a.v[i];
+                p[2 * i + 1] = b.v[i];
+            }
+        }
+
+        static void loadDeinterleaved (const float* p, Float4& even, Float4& odd) noexcept
+        {
+            for (int i = 0; i < 4; ++i)
+            {
+                even.v[i] = p[2 * i];
+                odd.v[i] = p[2 * i + 1];
+            }
+        }
+       #endif
+    };
+
+    /** lower > x ? lower : (x > upper ? upper : x) in every lane: juce::jlimit's rule, so a
+        NaN passes through unchanged. */
+    inline Float4 limit (Float4 lower, Float4 upper, Float4 x) noexcept
+    {
+        const auto raised = Float4::select (x < lower, lower, x);
+        return Float4::select (upper < raised, upper, raised);
+    }
+
+    //==============================================================================
+    /** A second-order section in the framework's transposed direct form II (the arithmetic
+        of juce::dsp::IIR::Filter), coefficients normalised by a0, with its two states. */
+    struct Biquad
+    {
+        /** Takes the framework's five raw coefficients b0 b1 b2 a1 a2. Keeps the state. */
+        void setCoefficients (const float* raw) noexcept
+        {
+            b0 = raw[0]; b1 = raw[1]; b2 = raw[2]; a1 = raw[3]; a2 = raw[4];
+        }
+
+        void clearState() noexcept     { s1 = s2 = 0.0f; }
+
+        float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+        float s1 = 0.0f, s2 = 0.0f;
+    };
+
+    /** One sample through a biquad held in locals (float or Float4 lanes). */
+    template <typename T>
+    inline T processBiquad (T x, T b0, T b1, T b2, T a1, T a2, T& s1, T& s2) noexcept
+    {
+        const auto y = (b0 * x) + s1;
+        s1 = (b1 * x) - (a1 * y) + s2;
+        s2 = (b2 * x) - (a2 * y);
+        return y;
+    }
+
+    /** Two biquads (the left and right channel) in lanes 0 and 1, for the length of a block. */
+    struct StereoBiquad
+    {
+        StereoBiquad (const Biquad& left, const Biquad& right) noexcept
+            : b0 (Float4::pair (left.b0, right.b0)), b1 (Float4::pair (left.b1, right.b1)),
+              b2 (Float4::pair (left.b2, right.b2)), a1 (Float4::pair (left.a1, right.a1)),
+              a2 (Float4::pair (left.a2, right.a2)),
+              s1 (Float4::pair (left.s1, right.s1)), s2 (Float4::pair (left.s2, right.s2))
+        {
+        }
+
+        Float4 process (Float4 x) noexcept    { return processBiquad (x, b0, b1, b2, a1, a2, s1, s2); }
+
+        /** Writes the states back; the right one only when that channel is in use. */
+        void storeState (Biquad& left, Biquad& right, bool stereo) const noexcept
+        {
+            left.s1 = s1.lane (0);
+            left.s2 = s2.lane (0);
+
+            if (stereo)
+            {
+                right.s1 = s1.lane (1);
+                right.s2 = s2.lane (1);
+            }
+        }
+
+        Float4 b0, b1, b2, a1, a2, s1, s2;
+    };
+
+    //==============================================================================
+    namespace detail
+    {
+        // Below this magnitude tanh is an odd polynomial, above it 1 - 2 / (e^2|x| + 1).
+        constexpr float tanhPolynomialLimit = 0.55f;
+        // From here on tanh rounds to exactly +-1 in float; the exponential is kept finite.
+        constexpr float tanhSaturation = 10.0f;
+
+        /** tanh (a) = a + a^3 P (a^2) for 0 <= a < 0.55, a near-minimax fit (error < 1e-8). */
+        template <typename T>
+        inline T tanhPolynomial (T a, T z, T c4, T c3, T c2, T c1, T c0) noexcept
+        {
+            const auto p = (((c4 * z + c3) * z + c2) * z + c1) * z + c0;
+            return a + a * (z * p);
+        }
+    }
+
+    /** The engine's tanh on four lanes: branch-free, within 1e-6 relative error of the exact
+        tanh for every finite float, +-0 and +-1 at the ends kept, NaN passed through. */
+    inline Float4 fastTanh (Float4 x) noexcept
+    {
+        using F = Float4;
+        const auto a = abs (x);
+
+        // Both pieces give the magnitude; the sign of x (also of -0) is put on at the end.
+        // Small magnitudes: the polynomial.
+        const auto z = a * a;
+        const auto small = detail::tanhPolynomial (a, z,
+                                                   F::broadcast (-0.0066102278f), F::broadcast (0.021309389f),
+                                                   F::broadcast (-0.053909429f), F::broadcast (0.13333114f),
+                                                   F::broadcast (-0.33333332f));
+
+        // Larger magnitudes: e^2|x| from 2^n e^r with |r| <= ln 2 / 2. The magnitude is held
+        // inside [limit, saturation] (a NaN becomes the limit) so the exponent stays in range.
+        const auto held = F::select (a > F::broadcast (detail::tanhPolynomialLimit), a,
+                                     F::broadcast (detail::tanhPolynomialLimit));
+        const auto y = F::select (held < F::broadcast (detail::tanhSaturation), held,
+                                  F::broadcast (detail::tanhSaturation)) * F::broadcast (2.0f);
+        const auto n = F::truncatePositive (y * F::broadcast (1.44269504f) + F::broadcast (0.5f));
+        const auto r = (y - n * F::broadcast (0.693145752f)) - n * F::broadcast (1.42860677e-6f);
+        const auto er = (((((F::broadcast (0.0013941108f) * r + F::broadcast (0.0083751264f)) * r
+                              + F::broadcast (0.041666353f)) * r + F::broadcast (0.16666416f)) * r
+                              + F::broadcast (0.50000000f)) * r + F::broadcast (1.0000000f)) * r + F::broadcast (1.0f);
+        const auto e = er * F::exp2Int (n);
+        const auto one = F::broadcast (1.0f);
+        const auto large = one - F::broadcast (2.0f) / (e + one);
+
+        // NaN fails this comparison and so takes the polynomial, which returns it.
+        return F::copySign (F::select (a >= F::broadcast (detail::tanhPolynomialLimit), large, small), x);
+    }
+
+    /** The engine's tanh of one value; the same result as lane 0 of the vector version. */
+    inline float fastTanh (float x) noexcept
+    {
+        return fastTanh (Float4::broadcast (x)).lane (0);
+    }
+
+    /** tanh as the engine computes it: the fast one, or std::tanh in a TAVRINE_STD_TANH build. */
+    inline float engineTanh (float x) noexcept
+    {
+       #if TAVRINE_STD_TANH
+        return std::tanh (x);
+       #else
+        return fastTanh (x);
+       #endif
+    }
+
+    inline Float4 engineTanh (Float4 x) noexcept
+    {
+       #if TAVRINE_STD_TANH
+        float lanes[4];
+        x.store (lanes);
+        for (auto& lane : lanes)
+            lane = std::tanh (lane);
+        return Float4::load (lanes);
+       #else
+        return fastTanh (x);
+       #endif
+    }
+}
