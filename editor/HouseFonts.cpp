@@ -1,16 +1,25 @@
 #include "editor/HouseFonts.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
 namespace
 {
-    // Closest free families first; the scripts install them from Debian packages
-    // (fonts-texgyre, fonts-urw-base35, fonts-dejavu-core).
-    const char* const sansFamilies[]  { "Helvetica Neue", "TeX Gyre Heros", "Nimbus Sans", "Nimbus Sans L",
-                                        "Liberation Sans", "DejaVu Sans" };
-    const char* const serifFamilies[] { "Georgia", "TeX Gyre Schola", "TeX Gyre Bonum", "DejaVu Serif",
-                                        "Liberation Serif" };
+    // The free look-alikes come first, whatever else is installed, so the window is the same
+    // picture on every machine; the scripts install them from Debian packages
+    // (fonts-texgyre, fonts-urw-base35, fonts-dejavu-core). The designed families only stand
+    // in when none of the look-alikes is there.
+    const char* const sansFamilies[]  { "TeX Gyre Heros", "Nimbus Sans", "Nimbus Sans L", "Helvetica Neue",
+                                        "Helvetica", "Liberation Sans", "DejaVu Sans" };
+    const char* const serifFamilies[] { "TeX Gyre Schola", "C059", "Century Schoolbook L", "Georgia",
+                                        "DejaVu Serif", "Liberation Serif" };
+
+    // The framework lists only the fonts below the <dir> folders of fonts.conf itself, but
+    // Debian's fonts-texgyre puts its files in the TeX tree and announces that folder to
+    // fontconfig through conf.d, which the framework does not read.
+    const char* const lookAlikeFolders[] { "/usr/share/texmf/fonts/opentype/public/tex-gyre" };
+    const char* const lookAlikesInFolders[] { "TeX Gyre Heros", "TeX Gyre Schola" };
 
     // The family that supplies characters the chosen family has no glyph for; it covers
     // far more of Unicode than the Helvetica and Georgia look-alikes do.
@@ -19,8 +28,29 @@ namespace
     // A code point no font maps, so asking for it yields the family's "missing glyph" shape.
     constexpr juce::juce_wchar unmappedCharacter = 0x10fffd;
 
+    // Once, before the editor looks up any family.
+    void registerLookAlikeFolders()
+    {
+        static const bool registered = []
+        {
+            const auto listed = juce::Font::findAllTypefaceNames();
+            const auto isListed = [&listed] (const char* family) { return listed.contains (family, false); };
+
+            // A machine whose font folders already hold them gets no second copy of each face.
+            if (! std::all_of (std::begin (lookAlikesInFolders), std::end (lookAlikesInFolders), isListed))
+                for (auto* folder : lookAlikeFolders)
+                    if (juce::File (folder).isDirectory())
+                        juce::Typeface::scanFolderForFonts (juce::File (folder));
+
+            return true;
+        }();
+
+        juce::ignoreUnused (registered);
+    }
+
     bool isInstalled (const juce::String& family)
     {
+        registerLookAlikeFolders();
         static const juce::StringArray installed = juce::Font::findAllTypefaceNames();
         return installed.contains (family, false);
     }
@@ -158,9 +188,6 @@ namespace houseFonts
 {
     juce::String resolveFamily (const juce::String& requestedFamily)
     {
-        if (isInstalled (requestedFamily))
-            return requestedFamily;
-
         auto pickFrom = [] (const auto& families) -> juce::String
         {
             for (auto* family : families)
@@ -176,12 +203,15 @@ namespace houseFonts
             substitute = pickFrom (sansFamilies);
         else if (requestedFamily.equalsIgnoreCase ("Georgia"))
             substitute = pickFrom (serifFamilies);
+        else if (isInstalled (requestedFamily))
+            substitute = requestedFamily;
 
         return substitute.isNotEmpty() ? substitute : juce::Font::getDefaultSansSerifFontName();
     }
 
     juce::String resolveStyle (const juce::String& installedFamily, const juce::String& requestedStyle)
     {
+        registerLookAlikeFolders();
         const auto styles = juce::Font::findAllTypefaceStyles (installedFamily);
 
         if (styles.isEmpty())

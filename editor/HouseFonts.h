@@ -6,8 +6,10 @@
     for the logo words, "Georgia"). On Linux the framework draws nothing at all when a named
     family is missing, so every font of the editor is resolved here instead:
 
-    - the family is mapped onto the closest free family that is installed (a Helvetica-like
-      sans, a Georgia-like serif), ending at the framework's default sans-serif;
+    - the family is mapped onto a free look-alike (a Helvetica-like sans, a Georgia-like
+      serif), the same one on every machine that has it, so the window looks the same
+      whatever else is installed; the look-alikes' folder is registered with the framework
+      first, as its own scan misses it. The chain ends at the framework's default sans-serif;
     - a missing style falls back to the nearest one the family has ("Medium" to "Regular",
       "Italic" and "Oblique" to each other), never to an empty face;
     - characters the family lacks (such as the fraction in "33⅓") are taken from a fallback

@@ -91,7 +91,8 @@ public:
     float getLastBlend() const noexcept                       { return lastBlend; }
 
     /** Restarts the germanium hiss generator from the given seed. Each instance otherwise
-        starts from a random seed; tests seed it so that a render repeats sample for sample. */
+        starts from a random seed; tests seed it so that a render repeats sample for sample
+        and can be compared with a stored one. Audio thread, or while no block is processed. */
     void seedHiss (juce::int64 seed) noexcept                 { noise.setSeed (seed); }
 
 private:

@@ -125,6 +125,31 @@ TEST (HouseFonts, LookAlikeFamiliesAndStylesAreResolved)
     EXPECT_TRUE (houseFonts::resolveStyle (serif, "Bold Italic").containsIgnoreCase ("Bold"));
 }
 
+TEST (HouseFonts, EveryRoleIsDrawnInTheLookAlikeFamilyAndStyle)
+{
+    // The free look-alikes from Debian's fonts-texgyre, whatever else is installed; the
+    // framework's own font scan does not see the folder they live in.
+    FuzzLookAndFeel lf;
+    juce::Slider slider;
+
+    struct Case { const char* role; juce::Font font; const char* family; const char* style; };
+    const Case cases[] {
+        { "caption",   makeFont (11.0f, "Bold"),                               "TeX Gyre Heros",  "Bold" },
+        { "value",     makeFont (12.5f, "Bold"),                               "TeX Gyre Heros",  "Bold" },
+        { "strapline", makeFont (15.5f, "Medium"),                             "TeX Gyre Heros",  "Regular" },
+        { "logo",      makeFontWithOptions ("Georgia", "Bold Italic", 38.0f),  "TeX Gyre Schola", "Bold Italic" },
+        { "pop-up",    lf.getSliderPopupFont (slider),                         "TeX Gyre Heros",  "Bold" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto typeface = c.font.getTypefacePtr();
+        ASSERT_NE (typeface, nullptr) << c.role;
+        EXPECT_EQ (typeface->getName(), juce::String (c.family)) << c.role;
+        EXPECT_EQ (typeface->getStyle(), juce::String (c.style)) << c.role;
+    }
+}
+
 TEST (HouseFonts, MakeFontKeepsHeightInTheFrameworkLimits)
 {
     struct Case { float requested, expected; };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "engine/TurntableUnit.h"
+#include "support/RunningDeck.h"
 #include "support/Signals.h"
 
 #include <functional>
@@ -31,20 +32,9 @@ namespace
         return result;
     }
 
-    /** A deck prepared at the given rate and running at the given ratio, as the processor's
-        reset leaves it. */
     std::unique_ptr<TurntableUnit> makeDeck (double sampleRate = rate, float ratio = 1.0f)
     {
-        auto unit = std::make_unique<TurntableUnit>();
-        unit->prepare (sampleRate);
-        unit->targetRatio = ratio;
-        unit->currentRatio = ratio;
-        unit->shifterMix = std::abs (ratio - 1.0f) > 0.0005f ? 1.0f : 0.0f;
-        unit->engaged = true;
-        unit->motorSpeed = 1.0f;
-        unit->brakeLag = 0.0;
-        unit->restartFade = 0.0f;
-        return unit;
+        return makeRunningDeck (sampleRate, ratio);
     }
 
     /** Feeds the signal (the same on every channel) through the unit in blocks and returns
