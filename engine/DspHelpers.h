@@ -79,15 +79,16 @@ namespace DspHelpers
             return { _mm_or_ps (_mm_andnot_ps (signBit, magnitude.v), _mm_and_ps (signBit, sign.v)) };
         }
 
-        /** 2^n for whole n in -126 .. 127, as a float. */
-        static Float4 exp2Int (Float4 n) noexcept
+        /** The low 9 bits of each lane's bit pattern moved into the exponent field: for a
+            lane holding 1.5 * 2^23 + 127 + n (whole n in -126 .. 127) this is 2^n. */
+        static Float4 exponentBitsToFloat (Float4 x) noexcept
         {
-            const auto bits = _mm_slli_epi32 (_mm_add_epi32 (_mm_cvttps_epi32 (n.v), _mm_set1_epi32 (127)), 23);
-            return { _mm_castsi128_ps (bits) };
+            return { _mm_castsi128_ps (_mm_slli_epi32 (_mm_castps_si128 (x.v), 23)) };
         }
 
-        /** The whole part of positive lanes (truncation), as a float. */
-        static Float4 truncatePositive (Float4 x) noexcept         { return { _mm_cvtepi32_ps (_mm_cvttps_epi32 (x.v)) }; }
+        /** a > b ? a : b and a < b ? a : b (so a NaN in a gives b). */
+        static Float4 max (Float4 a, Float4 b) noexcept            { return { _mm_max_ps (a.v, b.v) }; }
+        static Float4 min (Float4 a, Float4 b) noexcept            { return { _mm_min_ps (a.v, b.v) }; }
 
         /** Writes a0 b0 a1 b1 a2 b2 a3 b3 to p[0..7]. */
         static void storeInterleaved (float* p, Float4 a, Float4 b) noexcept
@@ -163,18 +164,20 @@ namespace DspHelpers
             return map (magnitude, sign, [] (float m, float s) { return std::copysign (m, s); });
         }
 
-        static Float4 exp2Int (Float4 n) noexcept
+        static Float4 exponentBitsToFloat (Float4 x) noexcept
         {
-            return map (n, n, [] (float x, float)
+            return map (x, x, [] (float f, float)
             {
-                const auto bits = (std::uint32_t) ((int) x + 127) << 23;
-                float f;
+                std::uint32_t bits;
+                std::memcpy (&bits, &f, sizeof (bits));
+                bits <<= 23;
                 std::memcpy (&f, &bits, sizeof (f));
                 return f;
             });
         }
 
-        static Float4 truncatePositive (Float4 x) noexcept         { return map (x, x, [] (float a, float) { return (float) (int) a; }); }
+        static Float4 max (Float4 a, Float4 b) noexcept            { return map (a, b, [] (float x, float y) { return x > y ? x : y; }); }
+        static Float4 min (Float4 a, Float4 b) noexcept            { return map (a, b, [] (float x, float y) { return x < y ? x : y; }); }
 
         static void storeInterleaved (float* p, Float4 a, Float4 b) noexcept
         {
@@ -261,54 +264,38 @@ namespace DspHelpers
     };
 
     //==============================================================================
-    namespace detail
-    {
-        // Below this magnitude tanh is an odd polynomial, above it 1 - 2 / (e^2|x| + 1).
-        constexpr float tanhPolynomialLimit = 0.55f;
-        // From here on tanh rounds to exactly +-1 in float; the exponential is kept finite.
-        constexpr float tanhSaturation = 10.0f;
-
-        /** tanh (a) = a + a^3 P (a^2) for 0 <= a < 0.55, a near-minimax fit (error < 1e-8). */
-        template <typename T>
-        inline T tanhPolynomial (T a, T z, T c4, T c3, T c2, T c1, T c0) noexcept
-        {
-            const auto p = (((c4 * z + c3) * z + c2) * z + c1) * z + c0;
-            return a + a * (z * p);
-        }
-    }
-
     /** The engine's tanh on four lanes: branch-free, within 1e-6 relative error of the exact
-        tanh for every finite float, +-0 and +-1 at the ends kept, NaN passed through. */
+        tanh for every finite float, +-0 kept, exactly +-1 from |x| = 10 on, NaN passed through.
+
+        tanh |x| = m / (m + 2) with m = e^2|x| - 1, and m = 2^n (e^r - 1) + (2^n - 1) with
+        2|x| = n ln 2 + r, |r| <= ln 2 / 2. e^r - 1 is a polynomial with no constant term, so
+        m keeps its relative accuracy for small |x| too; the sign is put back at the end. */
     inline Float4 fastTanh (Float4 x) noexcept
     {
         using F = Float4;
-        const auto a = abs (x);
 
-        // Both pieces give the magnitude; the sign of x (also of -0) is put on at the end.
-        // Small magnitudes: the polynomial.
-        const auto z = a * a;
-        const auto small = detail::tanhPolynomial (a, z,
-                                                   F::broadcast (-0.0066102278f), F::broadcast (0.021309389f),
-                                                   F::broadcast (-0.053909429f), F::broadcast (0.13333114f),
-                                                   F::broadcast (-0.33333332f));
+        // Past 10 tanh rounds to 1; holding the magnitude there keeps 2^n finite. min keeps a NaN.
+        const auto a = F::min (F::broadcast (10.0f), abs (x));
+        const auto y = a * F::broadcast (2.0f);
 
-        // Larger magnitudes: e^2|x| from 2^n e^r with |r| <= ln 2 / 2. The magnitude is held
-        // inside [limit, saturation] (a NaN becomes the limit) so the exponent stays in range.
-        const auto held = F::select (a > F::broadcast (detail::tanhPolynomialLimit), a,
-                                     F::broadcast (detail::tanhPolynomialLimit));
-        const auto y = F::select (held < F::broadcast (detail::tanhSaturation), held,
-                                  F::broadcast (detail::tanhSaturation)) * F::broadcast (2.0f);
-        const auto n = F::truncatePositive (y * F::broadcast (1.44269504f) + F::broadcast (0.5f));
+        // Adding 1.5 * 2^23 + 127 rounds y / ln 2 to the whole n and leaves n + 127 in the low
+        // bits, which shifted into the exponent field are 2^n.
+        const auto roundingBias = F::broadcast (12583039.0f);
+        const auto shifted = a * F::broadcast (2.88539008f) + roundingBias;
+        const auto n = shifted - roundingBias;
+        const auto scale = F::exponentBitsToFloat (shifted);
         const auto r = (y - n * F::broadcast (0.693145752f)) - n * F::broadcast (1.42860677e-6f);
-        const auto er = (((((F::broadcast (0.0013941108f) * r + F::broadcast (0.0083751264f)) * r
-                              + F::broadcast (0.041666353f)) * r + F::broadcast (0.16666416f)) * r
-                              + F::broadcast (0.50000000f)) * r + F::broadcast (1.0000000f)) * r + F::broadcast (1.0f);
-        const auto e = er * F::exp2Int (n);
-        const auto one = F::broadcast (1.0f);
-        const auto large = one - F::broadcast (2.0f) / (e + one);
 
-        // NaN fails this comparison and so takes the polynomial, which returns it.
-        return F::copySign (F::select (a >= F::broadcast (detail::tanhPolynomialLimit), large, small), x);
+        // (e^r - 1) / r by a near-minimax polynomial of degree 5 (error 1.2e-8), evaluated in
+        // pairs to keep the chain of dependent operations short.
+        const auto r2 = r * r;
+        const auto q = (F::broadcast (1.0000000f) + F::broadcast (0.50000000f) * r)
+                     + r2 * ((F::broadcast (0.16666505f) + F::broadcast (0.041666465f) * r)
+                             + r2 * (F::broadcast (0.0083691485f) + F::broadcast (0.0013933641f) * r));
+        const auto one = F::broadcast (1.0f);
+        const auto m = scale * (r * q) + (scale - one);
+
+        return F::copySign (m / (m + F::broadcast (2.0f)), x);
     }
 
     /** The engine's tanh of one value; the same result as lane 0 of the vector version. */

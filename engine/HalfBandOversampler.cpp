@@ -21,17 +21,26 @@ namespace
         return sum;
     }
 
-    /** The same for outputs i .. i + 3 in the four lanes. */
-    inline Float4 sideSum4 (const float* history, size_t i, size_t halfOrder, const std::vector<float>& taps) noexcept
+    /** The same for outputs i .. i + 4 V - 1, four per vector. Several vectors at once keep
+        several independent chains of additions in flight. */
+    template <size_t V>
+    inline void sideSums (const float* history, size_t i, size_t halfOrder, const std::vector<float>& taps,
+                          Float4 (&sums)[V]) noexcept
     {
-        auto sum = Float4::broadcast (0.0f);
+        for (auto& sum : sums)
+            sum = Float4::broadcast (0.0f);
 
         for (size_t j = 0; j < taps.size(); ++j)
-            sum = sum + (Float4::load (history + i + j) + Float4::load (history + halfOrder + i - j))
-                            * Float4::broadcast (taps[j]);
+        {
+            const auto tap = Float4::broadcast (taps[j]);
 
-        return sum;
+            for (size_t v = 0; v < V; ++v)
+                sums[v] = sums[v] + (Float4::load (history + i + 4 * v + j)
+                                     + Float4::load (history + halfOrder + i + 4 * v - j)) * tap;
+        }
     }
+
+    constexpr size_t vectorsPerPass = 4;
 
     /** Keeps the last `kept` values of a history of kept + n values at its front. */
     inline void keepLast (std::vector<float>& history, size_t kept, size_t n) noexcept
@@ -104,11 +113,24 @@ void HalfBandOversampler::Stage::up (const float* input, size_t n, size_t channe
     for (size_t i = 0; i < n; ++i)
         h[halfOrder + i] = 2 * input[i];
 
+    const auto centreTap = Float4::broadcast (centre);
     size_t i = 0;
 
+    for (; i + 4 * vectorsPerPass <= n; i += 4 * vectorsPerPass)
+    {
+        Float4 sums[vectorsPerPass];
+        sideSums (h, i, halfOrder, taps, sums);
+
+        for (size_t v = 0; v < vectorsPerPass; ++v)
+            Float4::storeInterleaved (out + 2 * (i + 4 * v), sums[v], Float4::load (h + centreOffset + i + 4 * v) * centreTap);
+    }
+
     for (; i + 4 <= n; i += 4)
-        Float4::storeInterleaved (out + 2 * i, sideSum4 (h, i, halfOrder, taps),
-                                  Float4::load (h + centreOffset + i) * Float4::broadcast (centre));
+    {
+        Float4 sums[1];
+        sideSums (h, i, halfOrder, taps, sums);
+        Float4::storeInterleaved (out + 2 * i, sums[0], Float4::load (h + centreOffset + i) * centreTap);
+    }
 
     for (; i < n; ++i)
     {
@@ -146,8 +168,23 @@ void HalfBandOversampler::Stage::down (const float* input, float* out, size_t n,
     }
 
     // The odd input that meets the centre tap is oddDelay samples old: o[i].
-    for (i = 0; i + 4 <= n; i += 4)
-        (sideSum4 (e, i, halfOrder, taps) + Float4::load (o + i) * Float4::broadcast (centre)).store (out + i);
+    const auto centreTap = Float4::broadcast (centre);
+
+    for (i = 0; i + 4 * vectorsPerPass <= n; i += 4 * vectorsPerPass)
+    {
+        Float4 sums[vectorsPerPass];
+        sideSums (e, i, halfOrder, taps, sums);
+
+        for (size_t v = 0; v < vectorsPerPass; ++v)
+            (sums[v] + Float4::load (o + i + 4 * v) * centreTap).store (out + i + 4 * v);
+    }
+
+    for (; i + 4 <= n; i += 4)
+    {
+        Float4 sums[1];
+        sideSums (e, i, halfOrder, taps, sums);
+        (sums[0] + Float4::load (o + i) * centreTap).store (out + i);
+    }
 
     for (; i < n; ++i)
         out[i] = sideSum (e, i, halfOrder, taps) + o[i] * centre;
