@@ -33,13 +33,67 @@ namespace
         return v - Float4::broadcast (0.14814815f) * (v * v * v);
     }
 
-    /** juce::Random::nextFloat on a seed held in a local: the same sequence, drawn inline. */
-    inline float nextFloat (juce::int64& seed) noexcept
+    /** juce::Random's generator: seed' = (seed a + c) mod 2^48, and its jump of four steps. */
+    constexpr juce::uint64 randomMultiplier = 0x5deece66dULL, randomIncrement = 11, randomMask = 0xffffffffffffULL;
+    constexpr juce::uint64 multiplier2 = (randomMultiplier * randomMultiplier) & randomMask;
+    constexpr juce::uint64 multiplier4 = (multiplier2 * multiplier2) & randomMask;
+    constexpr juce::uint64 increment4 = (randomIncrement * (1 + randomMultiplier + multiplier2
+                                                            + ((multiplier2 * randomMultiplier) & randomMask))) & randomMask;
+
+    inline juce::uint64 nextSeed (juce::uint64 seed) noexcept
     {
-        seed = (juce::int64) ((((juce::uint64) seed) * 0x5deece66dLL + 11) & 0xffffffffffffLL);
-        const auto result = static_cast<float> (static_cast<juce::uint32> ((int) (seed >> 16)))
-                          / (static_cast<float> (std::numeric_limits<juce::uint32>::max()) + 1.0f);
-        return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
+        return (seed * randomMultiplier + randomIncrement) & randomMask;
+    }
+
+    /** juce::Random::nextFloat for the draw whose seed this is, turned into the hiss. */
+    inline float hissOf (juce::uint64 seed) noexcept
+    {
+        auto r = static_cast<float> (static_cast<juce::uint32> (seed >> 16))
+               / (static_cast<float> (std::numeric_limits<juce::uint32>::max()) + 1.0f);
+        r = r == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : r;
+        return (2.0f * r - 1.0f) * 0.3f * 0.0015f;
+    }
+
+    /** The hiss of the next `count` draws of juce::Random from `seed`, which is left where the
+        generator would be, written `stride` floats apart. Four interleaved generators, each
+        jumping four draws, so the draws do not wait for each other. */
+    inline void drawHiss (juce::int64& seed, float* out, size_t count, size_t stride) noexcept
+    {
+        if (count == 0)
+            return;
+
+        juce::uint64 lanes[4];
+        lanes[0] = nextSeed ((juce::uint64) seed);
+
+        for (size_t l = 1; l < 4; ++l)
+            lanes[l] = nextSeed (lanes[l - 1]);
+
+        const auto jump = [] (juce::uint64 s) { return (s * multiplier4 + increment4) & randomMask; };
+        size_t k = 0;
+
+        for (; k + 4 <= count; k += 4)
+        {
+            out[k * stride] = hissOf (lanes[0]);
+            out[(k + 1) * stride] = hissOf (lanes[1]);
+            out[(k + 2) * stride] = hissOf (lanes[2]);
+            out[(k + 3) * stride] = hissOf (lanes[3]);
+
+            if (k + 4 == count)
+            {
+                seed = (juce::int64) lanes[3];
+                return;
+            }
+
+            lanes[0] = jump (lanes[0]);
+            lanes[1] = jump (lanes[1]);
+            lanes[2] = jump (lanes[2]);
+            lanes[3] = jump (lanes[3]);
+        }
+
+        for (size_t l = 0; k + l < count; ++l)
+            out[(k + l) * stride] = hissOf (lanes[l]);
+
+        seed = (juce::int64) lanes[count - k - 1];
     }
 
     /** Both channels' value of a field in lanes 0 and 1. */
@@ -64,6 +118,29 @@ namespace
             channels[1].*field = value.lane (1);
     }
 }
+
+//==============================================================================
+/** One germanium stage's envelope follower, both channels in lanes, for one block. */
+struct FuzzUnit::EnvelopeFollower
+{
+    EnvelopeFollower (const std::array<Channel, 2>& channels, const GermaniumStageFields& fields) noexcept
+        : env (Float4::pair (channels[0].*fields.env, channels[1].*fields.env)),
+          attack (Float4::pair (channels[0].*fields.attack, channels[1].*fields.attack)),
+          release (Float4::pair (channels[0].*fields.release, channels[1].*fields.release))
+    {
+    }
+
+    /** Moves the envelope `lanes` on by the stage's input at sample j of the interleaved
+        buffers and records it. The caller keeps the envelope in a local while it runs. */
+    void follow (Float4& lanes, const float* input, float* envelope, size_t j) const noexcept
+    {
+        const auto level = abs (Float4::loadPair (input + 2 * j));
+        lanes = lanes + (level - lanes) * Float4::select (level > lanes, attack, release);
+        lanes.storePair (envelope + 2 * j);
+    }
+
+    Float4 env, attack, release;
+};
 
 //==============================================================================
 void FuzzUnit::Channel::prepare (double oversampledRateHz)
@@ -108,6 +185,8 @@ void FuzzUnit::Workspace::prepare (size_t maxOversampled)
 
     for (auto* control : { &germaniumGain, &siliconGain, &type, &blend, &octave })
         control->assign (maxOversampled, 0.0f);
+
+    hiss.assign (2 * maxOversampled, 0.0f);
 }
 
 //==============================================================================
@@ -248,15 +327,22 @@ void FuzzUnit::processOversampled (juce::dsp::AudioBlock<float>& oversampled, si
 
 void FuzzUnit::computeControls (size_t n, size_t firstIndex, float step, const Ramps& ramps) noexcept
 {
-    for (size_t j = 0; j < n; ++j)
+    // Four samples at a time (n is a multiple of 4). A sample's index is below 2^24, so
+    // index + 0 .. 3 in float is the index converted exactly, as a scalar would have it.
+    const float laneOffsets[] = { 0.0f, 1.0f, 2.0f, 3.0f };
+    const auto offsets = Float4::load (laneOffsets);
+    const auto stepLanes = Float4::broadcast (step);
+    const auto ramp = [] (float start, float delta, Float4 f) { return Float4::broadcast (start) + Float4::broadcast (delta) * f; };
+
+    for (size_t j = 0; j < n; j += 4)
     {
-        const auto f = (float) (firstIndex + j) * step;
-        const auto drive = ramps.drive + ramps.driveDelta * f;
-        work.germaniumGain[j] = drive * 6.0f * drive + 0.3f;
-        work.siliconGain[j] = drive * 16.0f * drive + 0.6f;
-        work.type[j] = ramps.type + ramps.typeDelta * f;
-        work.blend[j] = ramps.blend + ramps.blendDelta * f;
-        work.octave[j] = ramps.octave + ramps.octaveDelta * f;
+        const auto f = (Float4::broadcast ((float) (firstIndex + j)) + offsets) * stepLanes;
+        const auto drive = ramp (ramps.drive, ramps.driveDelta, f);
+        (drive * Float4::broadcast (6.0f) * drive + Float4::broadcast (0.3f)).store (&work.germaniumGain[j]);
+        (drive * Float4::broadcast (16.0f) * drive + Float4::broadcast (0.6f)).store (&work.siliconGain[j]);
+        ramp (ramps.type, ramps.typeDelta, f).store (&work.type[j]);
+        ramp (ramps.blend, ramps.blendDelta, f).store (&work.blend[j]);
+        ramp (ramps.octave, ramps.octaveDelta, f).store (&work.octave[j]);
     }
 }
 
@@ -291,39 +377,59 @@ void FuzzUnit::runGermanium (size_t n, size_t numChannels) noexcept
     for (size_t i = 0; i < 2 * n; i += 4)
         (Float4::load (&work.circuit[i]) * Float4::loadDuplicated (&work.germaniumGain[i / 2])).store (&work.germanium[i]);
 
-    // Three soft clippers in series; the last one's output is not scaled (a gain of 1 is exact).
+    // The three clippers in series form a pipeline over chunks of the block: in each round
+    // the first stage works on one chunk, the second on the chunk before and the third on
+    // the one before that, so their three envelope recursions run side by side. The last
+    // stage's output is not scaled (a gain of 1 is exact).
+    std::array<EnvelopeFollower, 3> followers { EnvelopeFollower (channels, germaniumStages[0]),
+                                                EnvelopeFollower (channels, germaniumStages[1]),
+                                                EnvelopeFollower (channels, germaniumStages[2]) };
     const float stageGains[] = { 2.2f, 2.8f, 1.0f };
+    constexpr size_t chunk = 128;
+    const auto numChunks = (n + chunk - 1) / chunk;
 
-    for (int stage = 0; stage < 3; ++stage)
+    for (size_t round = 0; round < numChunks + 2; ++round)
     {
-        followGermaniumEnvelope (stage, n, stereo);
-        clipGermaniumStage (stage, n, stageGains[stage]);
+        std::array<Range, 3> ranges;
+
+        for (size_t stage = 0; stage < 3; ++stage)
+            if (round >= stage && round - stage < numChunks)
+                ranges[stage] = { (round - stage) * chunk, juce::jmin (n, (round - stage + 1) * chunk) };
+
+        followGermaniumEnvelopes (followers, ranges);
+
+        for (size_t stage = 0; stage < 3; ++stage)
+            clipGermaniumStage (stage, ranges[stage], stageGains[stage]);
     }
+
+    for (size_t stage = 0; stage < 3; ++stage)
+        storeLanes (channels, germaniumStages[stage].env, followers[stage].env, stereo);
 
     addHiss (n, numChannels);
 }
 
-void FuzzUnit::followGermaniumEnvelope (int stage, size_t n, bool stereo) noexcept
+void FuzzUnit::followGermaniumEnvelopes (std::array<EnvelopeFollower, 3>& followers,
+                                         const std::array<Range, 3>& ranges) noexcept
 {
-    const auto& fields = germaniumStages[stage];
-    auto env = lanesOf (channels, fields.env);
-    const auto attack = lanesOf (channels, fields.attack);
-    const auto release = lanesOf (channels, fields.release);
+    const auto longest = std::max ({ ranges[0].length(), ranges[1].length(), ranges[2].length() });
+    const auto* input = work.germanium.data();
+    const auto* type = work.type.data();
+    auto* envelope = work.envelope.data();
 
-    for (size_t j = 0; j < n; ++j)
-    {
-        if (! (work.type[j] < 1.0f))
-            continue;
+    // The envelopes stay in registers for the whole pass. A stage's follower only moves
+    // where the germanium circuit runs.
+    Float4 env[] = { followers[0].env, followers[1].env, followers[2].env };
 
-        const auto level = abs (Float4::loadPair (&work.germanium[2 * j]));
-        env = env + (level - env) * Float4::select (level > env, attack, release);
-        env.storePair (&work.envelope[2 * j]);
-    }
+    for (size_t i = 0; i < longest; ++i)
+        for (size_t stage = 0; stage < 3; ++stage)
+            if (const auto j = ranges[stage].begin + i; j < ranges[stage].end && type[j] < 1.0f)
+                followers[stage].follow (env[stage], input, envelope, j);
 
-    storeLanes (channels, fields.env, env, stereo);
+    for (size_t stage = 0; stage < 3; ++stage)
+        followers[stage].env = env[stage];
 }
 
-void FuzzUnit::clipGermaniumStage (int stage, size_t n, float gain) noexcept
+void FuzzUnit::clipGermaniumStage (size_t stage, Range range, float gain) noexcept
 {
     // A soft clipper whose bias and gain follow the envelope of its input, with a different
     // knee for each polarity: tanh (k u) / k.
@@ -334,7 +440,7 @@ void FuzzUnit::clipGermaniumStage (int stage, size_t n, float gain) noexcept
     const auto depth = Float4::broadcast (0.3f), gainShare = Float4::broadcast (0.25f), biasShare = Float4::broadcast (0.35f);
     const auto stageGain = Float4::broadcast (gain);
 
-    for (size_t i = 0; i < 2 * n; i += 4)
+    for (size_t i = 2 * range.begin; i < 2 * range.end; i += 4)
     {
         const auto v = Float4::load (&work.germanium[i]);
         const auto env = Float4::load (&work.envelope[i]);
@@ -346,17 +452,38 @@ void FuzzUnit::clipGermaniumStage (int stage, size_t n, float gain) noexcept
 
 void FuzzUnit::addHiss (size_t n, size_t numChannels) noexcept
 {
-    // Drawn channel after channel, one value per germanium sample, in the generator's order.
-    auto seed = noise.getSeed();
+    // One draw per germanium sample, channel after channel, in the generator's order.
+    size_t perChannel = 0;
 
-    for (size_t c = 0; c < numChannels; ++c)
-        for (size_t j = 0; j < n; ++j)
-            if (work.type[j] < 1.0f)
-            {
-                const auto r = nextFloat (seed);
-                auto& g = work.germanium[2 * j + c];
-                g = g + (2.0f * r - 1.0f) * 0.3f * 0.0015f;
-            }
+    for (size_t j = 0; j < n; ++j)
+        if (work.type[j] < 1.0f)
+            ++perChannel;
+
+    auto seed = noise.getSeed();
+    auto* hiss = work.hiss.data();
+    auto* germanium = work.germanium.data();
+
+    if (perChannel == n)
+    {
+        // The usual case, germanium all through the block: each channel's draws go straight
+        // to its lane (a mono block leaves the right lane's zeros alone).
+        for (size_t c = 0; c < numChannels; ++c)
+            drawHiss (seed, hiss + c, n, 2);
+
+        for (size_t i = 0; i < 2 * n; i += 4)
+            (Float4::load (germanium + i) + Float4::load (hiss + i)).store (germanium + i);
+    }
+    else
+    {
+        drawHiss (seed, hiss, perChannel * numChannels, 1);
+        const auto* draws = hiss;
+        const auto* type = work.type.data();
+
+        for (size_t c = 0; c < numChannels; ++c)
+            for (size_t j = 0; j < n; ++j)
+                if (type[j] < 1.0f)
+                    germanium[2 * j + c] = germanium[2 * j + c] + *draws++;
+    }
 
     noise.setSeed (seed);
 }

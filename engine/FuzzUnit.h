@@ -103,6 +103,7 @@ private:
     };
 
     using Float4 = DspHelpers::Float4;
+    struct EnvelopeFollower;
 
     /** Per-block work space, sized by prepare. Stereo signals are interleaved (left, right
         per oversampled sample); controls hold one value per oversampled sample. */
@@ -112,6 +113,14 @@ private:
 
         std::vector<float> dry, circuit, germanium, envelope, silicon;
         std::vector<float> germaniumGain, siliconGain, type, blend, octave;
+        std::vector<float> hiss;    // the hiss of both channels, in the order it is drawn
+    };
+
+    /** Oversampled samples begin .. end - 1 of a block; empty by default. */
+    struct Range
+    {
+        size_t begin = 0, end = 0;
+        size_t length() const noexcept    { return end - begin; }
     };
 
     void processOversampled (juce::dsp::AudioBlock<float>& oversampled, size_t numChannels,
@@ -121,8 +130,8 @@ private:
     void computeControls (size_t n, size_t firstIndex, float step, const Ramps& ramps) noexcept;
     void runInputStage (size_t n, bool stereo) noexcept;
     void runGermanium (size_t n, size_t numChannels) noexcept;
-    void followGermaniumEnvelope (int stage, size_t n, bool stereo) noexcept;
-    void clipGermaniumStage (int stage, size_t n, float gain) noexcept;
+    void followGermaniumEnvelopes (std::array<EnvelopeFollower, 3>& followers, const std::array<Range, 3>& ranges) noexcept;
+    void clipGermaniumStage (size_t stage, Range range, float gain) noexcept;
     void addHiss (size_t n, size_t numChannels) noexcept;
     void runSilicon (size_t n, bool stereo) noexcept;
     void mixCircuits (size_t n, bool germaniumRan, bool siliconRan) noexcept;
