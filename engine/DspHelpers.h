@@ -12,8 +12,9 @@
 #endif
 
 /**
-    The small numeric kit the effect units share: the engine's tanh and a four-lane float
-    vector to run it and other sample-wise work over whole blocks.
+    The small numeric kit the effect units share: the engine's tanh, a four-lane float vector
+    to run it and other sample-wise work over whole blocks, a biquad and a one-pole filter
+    state, and the guards every unit applies to what it is handed.
 
     Every vector operation does exactly what the same scalar float expression does in each
     lane (IEEE single precision, the same rounding, the same comparison and NaN rules), so a
@@ -25,6 +26,45 @@
 */
 namespace DspHelpers
 {
+    //==============================================================================
+    /** The rate a unit runs at when handed a sample rate that is not a positive number. */
+    inline constexpr double fallbackSampleRate = 48000.0;
+
+    /** The sample rate, or fallbackSampleRate when it is not a positive number that is also
+        finite as a float (a NaN or absurd rate would size every line from garbage). */
+    inline double usableSampleRate (double sampleRate) noexcept
+    {
+        return sampleRate > 0.0 && std::isfinite ((float) sampleRate) ? sampleRate : fallbackSampleRate;
+    }
+
+    /** The value, or the fallback when it is NaN or infinite. */
+    inline float finiteOr (float value, float fallback) noexcept
+    {
+        return std::isfinite (value) ? value : fallback;
+    }
+
+    /** Gives a smoothed value (juce::SmoothedValue) a new target, or snaps it there. */
+    template <typename Smoothed>
+    inline void setSmoothed (Smoothed& smoothed, float value, bool snap) noexcept
+    {
+        if (snap)
+            smoothed.setCurrentAndTargetValue (value);
+        else
+            smoothed.setTargetValue (value);
+    }
+
+    /** The state of a one-pole low-pass y = x + c (y - x), with c = e^(-2 pi f / rate). */
+    struct OnePole
+    {
+        float process (float x, float coefficient) noexcept
+        {
+            state = x + coefficient * (state - x);
+            return state;
+        }
+
+        float state = 0.0f;
+    };
+
     //==============================================================================
     /** Four float lanes. Lane 0 is the lowest address when loaded from memory. */
     struct Float4
