@@ -304,6 +304,33 @@ namespace DspHelpers
     };
 
     //==============================================================================
+    namespace detail
+    {
+        /** e^2a - 1 for 0 <= a <= 10 (or NaN), accurate relative to its own size also for
+            tiny a: 2^n (e^r - 1) + (2^n - 1) with 2a = n ln 2 + r, |r| <= ln 2 / 2. */
+        inline Float4 expMinusOneOfTwice (Float4 a) noexcept
+        {
+            using F = Float4;
+            const auto y = a * F::broadcast (2.0f);
+
+            // Adding 1.5 * 2^23 + 127 rounds y / ln 2 to the whole n and leaves n + 127 in the
+            // low bits, which shifted into the exponent field are 2^n.
+            const auto roundingBias = F::broadcast (12583039.0f);
+            const auto shifted = a * F::broadcast (2.88539008f) + roundingBias;
+            const auto n = shifted - roundingBias;
+            const auto scale = F::exponentBitsToFloat (shifted);
+            const auto r = (y - n * F::broadcast (0.693145752f)) - n * F::broadcast (1.42860677e-6f);
+
+            // (e^r - 1) / r by a near-minimax polynomial of degree 5 (error 1.2e-8), evaluated
+            // in pairs to keep the chain of dependent operations short.
+            const auto r2 = r * r;
+            const auto q = (F::broadcast (1.0000000f) + F::broadcast (0.50000000f) * r)
+                         + r2 * ((F::broadcast (0.16666505f) + F::broadcast (0.041666465f) * r)
+                                 + r2 * (F::broadcast (0.0083691485f) + F::broadcast (0.0013933641f) * r));
+            return scale * (r * q) + (scale - F::broadcast (1.0f));
+        }
+    }
+
     /** The engine's tanh on four lanes: branch-free, within 1e-6 relative error of the exact
         tanh for every finite float, +-0 kept, exactly +-1 from |x| = 10 on, NaN passed through.
 
@@ -316,26 +343,18 @@ namespace DspHelpers
 
         // Past 10 tanh rounds to 1; holding the magnitude there keeps 2^n finite. min keeps a NaN.
         const auto a = F::min (F::broadcast (10.0f), abs (x));
-        const auto y = a * F::broadcast (2.0f);
-
-        // Adding 1.5 * 2^23 + 127 rounds y / ln 2 to the whole n and leaves n + 127 in the low
-        // bits, which shifted into the exponent field are 2^n.
-        const auto roundingBias = F::broadcast (12583039.0f);
-        const auto shifted = a * F::broadcast (2.88539008f) + roundingBias;
-        const auto n = shifted - roundingBias;
-        const auto scale = F::exponentBitsToFloat (shifted);
-        const auto r = (y - n * F::broadcast (0.693145752f)) - n * F::broadcast (1.42860677e-6f);
-
-        // (e^r - 1) / r by a near-minimax polynomial of degree 5 (error 1.2e-8), evaluated in
-        // pairs to keep the chain of dependent operations short.
-        const auto r2 = r * r;
-        const auto q = (F::broadcast (1.0000000f) + F::broadcast (0.50000000f) * r)
-                     + r2 * ((F::broadcast (0.16666505f) + F::broadcast (0.041666465f) * r)
-                             + r2 * (F::broadcast (0.0083691485f) + F::broadcast (0.0013933641f) * r));
-        const auto one = F::broadcast (1.0f);
-        const auto m = scale * (r * q) + (scale - one);
-
+        const auto m = detail::expMinusOneOfTwice (a);
         return F::copySign (m / (m + F::broadcast (2.0f)), x);
+    }
+
+    /** fastTanh (x) / divisor with the two divisions folded into one: m / ((m + 2) divisor).
+        Within 1e-6 relative error of the exact quotient, like fastTanh itself. */
+    inline Float4 fastTanhDividedBy (Float4 x, Float4 divisor) noexcept
+    {
+        using F = Float4;
+        const auto a = F::min (F::broadcast (10.0f), abs (x));
+        const auto m = detail::expMinusOneOfTwice (a);
+        return F::copySign (m, x) / ((m + F::broadcast (2.0f)) * divisor);
     }
 
     /** The engine's tanh of one value; the same result as lane 0 of the vector version. */
@@ -364,6 +383,16 @@ namespace DspHelpers
         return Float4::load (lanes);
        #else
         return fastTanh (x);
+       #endif
+    }
+
+    /** engineTanh (x) / divisor, the division folded into the fast tanh's own. */
+    inline Float4 engineTanhDividedBy (Float4 x, Float4 divisor) noexcept
+    {
+       #if TAVRINE_STD_TANH
+        return engineTanh (x) / divisor;
+       #else
+        return fastTanhDividedBy (x, divisor);
        #endif
     }
 }

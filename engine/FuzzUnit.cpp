@@ -446,7 +446,7 @@ void FuzzUnit::clipGermaniumStage (size_t stage, Range range, float gain) noexce
         const auto env = Float4::load (&work.envelope[i]);
         const auto u = (one - env * depth * gainShare) * v + (-env) * depth * biasShare;
         const auto k = Float4::select (u >= zero, kPos, kNeg);
-        (DspHelpers::engineTanh (k * u) / k * stageGain).store (&work.germanium[i]);
+        (DspHelpers::engineTanhDividedBy (k * u, k) * stageGain).store (&work.germanium[i]);
     }
 }
 

@@ -287,28 +287,58 @@ void HalfBandOversampler::processSamplesDown (juce::dsp::AudioBlock<float>& outp
 
     for (size_t ch = 0; ch < numChannels; ++ch)
     {
-        auto* samples = output.getChannelPointer (ch);
         second.down (second.output[ch].data(), first.output[ch].data(), 2 * n, ch);
-        first.down (first.output[ch].data(), samples, n, ch);
+        first.down (first.output[ch].data(), output.getChannelPointer (ch), n, ch);
+    }
 
-        if (useFractionalDelay)
-            applyFractionalDelay (samples, n, ch);
+    if (! useFractionalDelay)
+        return;
+
+    // Channels in pairs, so two of the allpass's recursions are in flight at once.
+    for (size_t ch = 0; ch < numChannels; ch += 2)
+    {
+        if (ch + 1 < numChannels)
+            applyFractionalDelay (output.getChannelPointer (ch), output.getChannelPointer (ch + 1), n, ch);
+        else
+            applyFractionalDelay (output.getChannelPointer (ch), nullptr, n, ch);
     }
 }
 
-void HalfBandOversampler::applyFractionalDelay (float* samples, size_t n, size_t channel) noexcept
+void HalfBandOversampler::applyFractionalDelay (float* left, float* right, size_t n, size_t firstChannel) noexcept
 {
-    auto previousInput = thiranPreviousInput[channel];
-    auto previousOutput = thiranPreviousOutput[channel];
-
-    for (size_t i = 0; i < n; ++i)
+    // The framework's Thiran allpass: y = x[-1] + alpha (x - y[-1]).
+    const auto allpass = [alpha = thiranAlpha] (float x, float& previousInput, float& previousOutput)
     {
-        const auto x = samples[i];
-        previousOutput = previousInput + thiranAlpha * (x - previousOutput);
+        previousOutput = previousInput + alpha * (x - previousOutput);
         previousInput = x;
-        samples[i] = previousOutput;
+        return previousOutput;
+    };
+
+    auto& inputL = thiranPreviousInput[firstChannel];
+    auto& outputL = thiranPreviousOutput[firstChannel];
+    auto inL = inputL, outL = outputL;
+
+    if (right == nullptr)
+    {
+        for (size_t i = 0; i < n; ++i)
+            left[i] = allpass (left[i], inL, outL);
+    }
+    else
+    {
+        auto& inputR = thiranPreviousInput[firstChannel + 1];
+        auto& outputR = thiranPreviousOutput[firstChannel + 1];
+        auto inR = inputR, outR = outputR;
+
+        for (size_t i = 0; i < n; ++i)
+        {
+            left[i] = allpass (left[i], inL, outL);
+            right[i] = allpass (right[i], inR, outR);
+        }
+
+        inputR = inR;
+        outputR = outR;
     }
 
-    thiranPreviousInput[channel] = previousInput;
-    thiranPreviousOutput[channel] = previousOutput;
+    inputL = inL;
+    outputL = outL;
 }

@@ -81,7 +81,8 @@ private:
         std::vector<std::vector<float>> output;         // per channel, the up-sampled block
     };
 
-    void applyFractionalDelay (float* samples, size_t n, size_t channel) noexcept;
+    /** The fractional delay on one channel, or on two side by side (right may be null). */
+    void applyFractionalDelay (float* left, float* right, size_t n, size_t firstChannel) noexcept;
 
     Stage first, second;
     std::vector<float*> oversampledChannels;

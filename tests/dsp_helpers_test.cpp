@@ -86,6 +86,26 @@ TEST (FastTanh, WithinOneMillionthOfTheExactValueEverywhere)
     }
 
     EXPECT_LE (worst, 1.0e-6) << "worst at " << worstAt;
+
+    // The same with the quotient by the fuzz's knee constants folded in, where the quotient
+    // is a normal float (below that it cannot hold six digits).
+    for (const auto divisor : { 1.1f, 1.9f, 2.6f })
+    {
+        double worstQuotient = 0.0;
+
+        for (size_t i = 0; i < values.size(); i += 4)
+        {
+            float results[4];
+            DspHelpers::fastTanhDividedBy (DspHelpers::Float4::load (&values[i]), DspHelpers::Float4::broadcast (divisor))
+                .store (results);
+
+            for (size_t lane = 0; lane < 4; ++lane)
+                if (std::abs (values[i + lane]) >= 4.0f * std::numeric_limits<float>::min())
+                    worstQuotient = std::max (worstQuotient, relativeError (results[lane] * divisor, values[i + lane]));
+        }
+
+        EXPECT_LE (worstQuotient, 1.0e-6) << "divided by " << divisor;
+    }
 }
 
 TEST (FastTanh, SaturatesExactlyAndPassesNaN)
