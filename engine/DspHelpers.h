@@ -4,11 +4,18 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined (__SSE2__) || defined (_M_X64)
+// SSE2 is part of every x86-64 processor; elsewhere (or with TAVRINE_SSE2=0) each vector
+// operation is a plain loop over its four lanes with the same result.
+#ifndef TAVRINE_SSE2
+ #if defined (__SSE2__) || defined (_M_X64)
+  #define TAVRINE_SSE2 1
+ #else
+  #define TAVRINE_SSE2 0
+ #endif
+#endif
+
+#if TAVRINE_SSE2
  #include <emmintrin.h>
- #define TAVRINE_SSE2 1
-#else
- #define TAVRINE_SSE2 0
 #endif
 
 /**

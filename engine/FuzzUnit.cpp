@@ -71,18 +71,13 @@ namespace
         const auto jump = [] (juce::uint64 s) { return (s * multiplier4 + increment4) & randomMask; };
         size_t k = 0;
 
-        for (; k + 4 <= count; k += 4)
+        // Whole groups of four while more than four are left, then the last one to four.
+        for (; k + 4 < count; k += 4)
         {
             out[k * stride] = hissOf (lanes[0]);
             out[(k + 1) * stride] = hissOf (lanes[1]);
             out[(k + 2) * stride] = hissOf (lanes[2]);
             out[(k + 3) * stride] = hissOf (lanes[3]);
-
-            if (k + 4 == count)
-            {
-                seed = (juce::int64) lanes[3];
-                return;
-            }
 
             lanes[0] = jump (lanes[0]);
             lanes[1] = jump (lanes[1]);
@@ -124,9 +119,9 @@ namespace
 struct FuzzUnit::EnvelopeFollower
 {
     EnvelopeFollower (const std::array<Channel, 2>& channels, const GermaniumStageFields& fields) noexcept
-        : env (Float4::pair (channels[0].*fields.env, channels[1].*fields.env)),
-          attack (Float4::pair (channels[0].*fields.attack, channels[1].*fields.attack)),
-          release (Float4::pair (channels[0].*fields.release, channels[1].*fields.release))
+        : env (lanesOf (channels, fields.env)),
+          attack (lanesOf (channels, fields.attack)),
+          release (lanesOf (channels, fields.release))
     {
     }
 
