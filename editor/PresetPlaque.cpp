@@ -17,6 +17,37 @@ namespace
     {
         return "\"" + text + "\"";
     }
+
+    // An alert centres itself on its component and keeps 12 px inside the screen, but the
+    // look-and-feel that builds the framework's alert boxes then grows them by 50 px about
+    // that centre, which pushed them past the screen's edge. Placed once more before they
+    // show, they stay within the work area of the display they open on.
+    void keepWithinWorkArea (juce::Component& window)
+    {
+        // A desktop window's bounds are in its own scale, the displays' in the desktop's.
+        const auto scale = window.getDesktopScaleFactor() / juce::Desktop::getInstance().getGlobalScaleFactor();
+        const auto bounds = window.getBounds();
+
+        if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (bounds * scale))
+            window.setBounds (bounds.constrainedWithin (display->userArea / scale));
+    }
+
+    // The framework's asynchronous alert box, built the same way, placed within the work area.
+    void showAlert (const juce::MessageBoxOptions& options, std::function<void (int)> onResult)
+    {
+        auto* component = options.getAssociatedComponent();
+        auto& lookAndFeel = component != nullptr ? component->getLookAndFeel() : juce::LookAndFeel::getDefaultLookAndFeel();
+
+        std::unique_ptr<juce::AlertWindow> window (lookAndFeel.createAlertWindow (options.getTitle(), options.getMessage(),
+                                                                                  options.getButtonText (0),
+                                                                                  options.getButtonText (1),
+                                                                                  options.getButtonText (2),
+                                                                                  options.getIconType(),
+                                                                                  options.getNumButtons(), component));
+        keepWithinWorkArea (*window);
+        window->enterModalState (true, onResult != nullptr ? juce::ModalCallbackFunction::create (std::move (onResult)) : nullptr, true);
+        window.release();
+    }
 }
 
 //==============================================================================
@@ -70,8 +101,9 @@ int PresetPlaque::listIndexForMenuId (int menuId) noexcept
 }
 
 //==============================================================================
-PresetPlaque::PresetPlaque (PresetManager& manager)
-    : presetManager (manager)
+PresetPlaque::PresetPlaque (PresetManager& manager, EditorClock& clockToRunOn)
+    : presetManager (manager),
+      clock (clockToRunOn)
 {
     setTitle ("Presets");
 
@@ -91,12 +123,12 @@ PresetPlaque::PresetPlaque (PresetManager& manager)
     setTooltip ("Click for the preset list, Save and Delete");
 
     refresh();
-    startTimer (pollIntervalMs);
+    clock.startTimer (*this, pollIntervalMs);
 }
 
 PresetPlaque::~PresetPlaque()
 {
-    stopTimer();
+    clock.stopTimer (*this);
 }
 
 //==============================================================================
@@ -343,6 +375,15 @@ void PresetPlaque::showSaveDialog()
     window->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
 
+    // The window hands the keyboard focus to the first of its children in focus order,
+    // both when it enters its modal state and whenever its peer gains the focus later (as
+    // under a window manager that maps it after the request). Its buttons carry focus
+    // order 1 and the field none, so the focus went to "Save": typing did nothing and
+    // Return saved whatever the field held. At the same order the field, above the
+    // buttons, comes first.
+    window->getTextEditor ("name")->setExplicitFocusOrder (1);
+    keepWithinWorkArea (*window);
+
     // The modal manager deletes the window after the callback, so the text is read inside it.
     juce::Component::SafePointer<PresetPlaque> safeThis (this);
     juce::Component::SafePointer<juce::AlertWindow> safeWindow (window);
@@ -361,9 +402,13 @@ void PresetPlaque::saveDialogFinished (int result, const juce::String& typedName
         return;
 
     if (! presetManager.saveUserPreset (typedName))
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Save Preset",
-                                                "Couldn't save " + quoted (typedName) + " to "
-                                                    + PresetManager::getUserPresetFolder().getFullPathName());
+        showAlert (juce::MessageBoxOptions().withIconType (juce::MessageBoxIconType::WarningIcon)
+                                            .withTitle ("Save Preset")
+                                            .withMessage ("Couldn't save " + quoted (typedName) + " to "
+                                                          + PresetManager::getUserPresetFolder().getFullPathName())
+                                            .withButton (juce::translate ("OK"))
+                                            .withAssociatedComponent (this),
+                   nullptr);
 
     refresh();
 }
@@ -395,7 +440,7 @@ void PresetPlaque::confirmDelete()
     const auto namedFile = presetManager.entries[(size_t) current].file;
 
     juce::Component::SafePointer<PresetPlaque> safeThis (this);
-    juce::AlertWindow::showAsync (makeDeleteQuestion(), [safeThis, namedFile] (int result)
+    showAlert (makeDeleteQuestion(), [safeThis, namedFile] (int result)
     {
         if (safeThis != nullptr)
             safeThis->deleteConfirmed (result, namedFile);

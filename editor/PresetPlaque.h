@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "editor/EditorClock.h"
+
 class PresetManager;
 
 /** The deck's name display: the current preset's name, a lamp while it is modified and a
@@ -43,8 +45,9 @@ public:
     /** The list index a menu id stands for, or -1 for a command or no entry. */
     static int listIndexForMenuId (int menuId) noexcept;
 
-    /** The manager must outlive the plaque. */
-    explicit PresetPlaque (PresetManager& manager);
+    /** The manager must outlive the plaque. The poll runs on the clock given, the system
+        clock unless a test drives it. */
+    explicit PresetPlaque (PresetManager& manager, EditorClock& clockToRunOn = EditorClock::getSystemClock());
     ~PresetPlaque() override;
 
     void mouseEnter (const juce::MouseEvent&) override;
@@ -90,6 +93,7 @@ public:
 private:
     const juce::Colour accentColour { 0xffd8b25a };
     PresetManager& presetManager;
+    EditorClock& clock;
     Arrow previousButton { "Previous", true };
     Arrow nextButton { "Next", false };
     juce::String displayName;       // display name seen by the last refresh

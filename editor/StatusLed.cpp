@@ -2,17 +2,18 @@
 
 #include "DrawingKit.h"
 
-StatusLed::StatusLed (const std::atomic<float>* rawBypassValue)
+StatusLed::StatusLed (const std::atomic<float>* rawBypassValue, EditorClock& clockToRunOn)
     : rawBypass (rawBypassValue),
+      clock (clockToRunOn),
       lit (rawBypassValue->load() < 0.5f)
 {
     setInterceptsMouseClicks (false, false);
-    startTimer (50);
+    clock.startTimer (*this, 50);
 }
 
 StatusLed::~StatusLed()
 {
-    stopTimer();
+    clock.stopTimer (*this);
 }
 
 void StatusLed::timerCallback()

@@ -90,10 +90,12 @@ namespace
 //==============================================================================
 Turntable::Turntable (juce::RangedAudioParameter& bypassParameter,
                       const std::atomic<float>* rawRpmValue,
-                      const std::atomic<float>* rawPitchValue)
+                      const std::atomic<float>* rawPitchValue,
+                      EditorClock& clockToRunOn)
     : bypassAttachment (bypassParameter, [this] (float value) { bypassChanged (value); }, nullptr),
       rpmValue (rawRpmValue),
-      pitchValue (rawPitchValue)
+      pitchValue (rawPitchValue),
+      clock (clockToRunOn)
 {
     setTitle ("Bypass");
     setDescription ("Tonearm: on the record = effects on, on the rest = bypassed");
@@ -106,7 +108,7 @@ Turntable::Turntable (juce::RangedAudioParameter& bypassParameter,
 
 Turntable::~Turntable()
 {
-    stopTimer();
+    clock.stopTimer (*this);
 }
 
 //==============================================================================
@@ -178,15 +180,15 @@ void Turntable::bypassChanged (float value)
 
 void Turntable::startAnimation()
 {
-    lastTickMs = juce::Time::getMillisecondCounterHiRes();
+    lastTickMs = clock.getMilliseconds();
 
-    if (! isTimerRunning())
-        startTimer (16);
+    if (! clock.isTimerRunning (*this))
+        clock.startTimer (*this, 16);
 }
 
 void Turntable::timerCallback()
 {
-    const auto now = juce::Time::getMillisecondCounterHiRes();
+    const auto now = clock.getMilliseconds();
     const auto dt = juce::jlimit (0.0f, longestStepSeconds, (float) ((now - lastTickMs) * 0.001));
     lastTickMs = now;
 
@@ -234,7 +236,7 @@ void Turntable::timerCallback()
     }
 
     if (runLevel == 0.0f)
-        stopTimer();
+        clock.stopTimer (*this);
 }
 
 //==============================================================================

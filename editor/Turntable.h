@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "editor/EditorClock.h"
+
 #include <atomic>
 
 /** The animated record player. Its tonearm is the deck's on/off switch: a click on the
@@ -18,9 +20,11 @@ class Turntable final : public juce::Component,
                         public juce::Timer
 {
 public:
+    /** The animation runs on the clock given, the system clock unless a test drives it. */
     Turntable (juce::RangedAudioParameter& bypassParameter,
                const std::atomic<float>* rawRpmValue,
-               const std::atomic<float>* rawPitchValue);
+               const std::atomic<float>* rawPitchValue,
+               EditorClock& clockToRunOn = EditorClock::getSystemClock());
     ~Turntable() override;
 
     void mouseEnter (const juce::MouseEvent&) override;
@@ -35,6 +39,7 @@ private:
     juce::ParameterAttachment bypassAttachment;
     const std::atomic<float>* rpmValue;
     const std::atomic<float>* pitchValue;
+    EditorClock& clock;             // the animation's ticks and step lengths
 
     float speed = 1.0f;             // eased platter speed factor, 1 = 33 1/3 rpm
     bool deckOn = true;             // "bypass" below 0.5; changes only through bypassChanged

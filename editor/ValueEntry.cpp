@@ -5,6 +5,50 @@ namespace
 {
     const juce::Colour entryBackground { 0xff1a1612 };
     const juce::Colour entryInk { 0xffe8c870 };
+
+    /*  The entry's text field. Knobs, the record and the panel take no keyboard focus, so a
+        press on them left the field open with its focus; while it shows, any mouse press in
+        the host outside the field calls onPressElsewhere, which closes it as loss of focus
+        does.
+    */
+    class ValueEntryField final : public juce::TextEditor
+    {
+    public:
+        explicit ValueEntryField (juce::Component& hostToWatch)
+            : host (&hostToWatch)
+        {
+            host->addMouseListener (&pressWatcher, true);
+        }
+
+        ~ValueEntryField() override
+        {
+            if (host != nullptr)
+                host->removeMouseListener (&pressWatcher);
+        }
+
+        std::function<void()> onPressElsewhere;
+
+    private:
+        struct PressWatcher final : public juce::MouseListener
+        {
+            explicit PressWatcher (ValueEntryField& fieldToClose) : field (fieldToClose) {}
+
+            void mouseDown (const juce::MouseEvent& e) override
+            {
+                const auto inField = e.eventComponent == &field || field.isParentOf (e.eventComponent);
+
+                if (field.isVisible() && ! inField && field.onPressElsewhere != nullptr)
+                    field.onPressElsewhere();
+            }
+
+            ValueEntryField& field;
+        };
+
+        juce::Component::SafePointer<juce::Component> host;
+        PressWatcher pressWatcher { *this };
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ValueEntryField)
+    };
 }
 
 void installKnobCallbacks (KnobControl& knob, juce::Component& host, std::unique_ptr<juce::TextEditor>& valueEditor)
@@ -25,7 +69,9 @@ void openValueEditor (KnobControl& knob, juce::Component& host, std::unique_ptr<
 
     // A field still held here is hidden already; deleting it now is safe because this runs
     // from a knob's double-click, not from one of that field's own callbacks.
-    valueEditor = std::make_unique<juce::TextEditor>();
+    auto newField = std::make_unique<ValueEntryField> (host);
+    newField->onPressElsewhere = [&host, &valueEditor] { closeValueEditor (host, valueEditor); };
+    valueEditor = std::move (newField);
     auto& field = *valueEditor;
 
     field.setColour (juce::TextEditor::backgroundColourId, entryBackground);

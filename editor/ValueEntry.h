@@ -6,7 +6,8 @@
 
 /*  The inline value entry: a small text field that a double-click on a knob opens over its
     label, in which a value can be typed. Return applies the text through the parameter's own
-    text-to-value conversion; Escape and loss of focus close the field without change.
+    text-to-value conversion; Escape, loss of focus and a mouse press anywhere else in the
+    host close the field without change.
 
     The host is the component the knobs' labels live in (the editor); valueEditor must be a
     member of the host, so that it lives exactly as long as the host does. The field is a

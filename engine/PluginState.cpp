@@ -28,6 +28,27 @@ namespace
         }
     }
 
+    // The framework's replace sets a parameter only when the restored value differs from
+    // the current one as the parameter rounds it to its steps: a switch that a host left
+    // at 0.44 stays there, Off for the engine but 0.44 for the host. So every parameter is
+    // set, notifying the host, to exactly the value the replace settled on.
+    void settleRestoredValues (juce::AudioProcessorValueTreeState& apvts)
+    {
+        for (auto* parameter : apvts.processor.getParameters())
+        {
+            auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+            auto* restored = ranged != nullptr ? apvts.getRawParameterValue (ranged->getParameterID()) : nullptr;
+
+            if (restored == nullptr)
+                continue;
+
+            const auto normalised = ranged->convertTo0to1 (restored->load());
+
+            if (ranged->getValue() != normalised)
+                ranged->setValueNotifyingHost (normalised);
+        }
+    }
+
     // Before the low-pass and high-pass filters were independent, "filterMode" chose one;
     // the restored mode decides which of the two is opened.
     void migrateLegacyState (juce::AudioProcessorValueTreeState& apvts)
@@ -97,6 +118,7 @@ void restore (juce::AudioProcessorValueTreeState& apvts, PresetManager& presets,
 
     dropNonFiniteValues (tree);
     apvts.replaceState (tree);
+    settleRestoredValues (apvts);
 
     if (! tree.hasProperty (dualFilterProperty))
         migrateLegacyState (apvts);

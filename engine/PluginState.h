@@ -28,7 +28,9 @@ namespace PluginState
 
     /** Restores parameters and preset from a state block; ignores (and changes nothing
         for) a block that parseBlock refuses or whose root is not the tree's type.
-        State written before "dualFilter" existed is migrated. */
+        Afterwards every parameter's normalised value is exactly that of its restored
+        value, and the host has been told of each one that changed. State written before
+        "dualFilter" existed is migrated. */
     void restore (juce::AudioProcessorValueTreeState& apvts, PresetManager& presets,
                   const void* data, int sizeInBytes);
 }

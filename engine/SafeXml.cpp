@@ -1,10 +1,14 @@
 #include "SafeXml.h"
 
+#include <pugixml.hpp>
+
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <limits>
 #include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace SafeXml
@@ -107,192 +111,26 @@ juce::String decodeUtf8 (const void* data, size_t numBytes)
 
 namespace
 {
-    // Follows the framework's XML parser through the text far enough to know how deep its
-    // elements nest, without building anything and without recursion. Where the parser
-    // gives up on a tag without reading its children, so does this; anything it cannot
-    // tell counts as deeper, never as shallower. It also notes a processing instruction
-    // after the first element has begun: inside an element the parser loops forever on
-    // one that is followed by text ("<a>t<?p?>t</a>").
-    class DocumentScanner
-    {
-    public:
-        explicit DocumentScanner (const juce::String& source)
-        {
-            for (auto p = source.getCharPointer(); ! p.isEmpty();)
-                text.push_back (p.getAndAdvance());
-        }
-
-        bool isSafe (int nestingLimit)
-        {
-            int depth = 0;
-
-            while (pos < text.size() && ! sawLateInstruction)
-            {
-                if (at (0) != '<')
-                {
-                    ++pos;
-                }
-                else if (at (1) == '/')
-                {
-                    depth = juce::jmax (0, depth - 1);
-                    skipPast (">");
-                }
-                else if (startsWith ("<![CDATA["))
-                {
-                    skipPast ("]]>");
-                }
-                else if (startsWith ("<!--"))
-                {
-                    skipPast ("-->");
-                }
-                else if (startsWith ("<?"))
-                {
-                    skipInstruction();
-                }
-                else if (readStartTagOpensElement() && ++depth > nestingLimit)
-                {
-                    return false;
-                }
-            }
-
-            return ! sawLateInstruction;
-        }
-
-    private:
-        std::vector<juce::juce_wchar> text;
-        size_t pos = 0;
-        bool sawElement = false, sawLateInstruction = false;
-
-        void skipInstruction() noexcept
-        {
-            sawLateInstruction = sawLateInstruction || sawElement;
-            skipPast ("?>");
-        }
-
-        juce::juce_wchar at (size_t offset) const noexcept
-        {
-            return pos + offset < text.size() ? text[pos + offset] : 0;
-        }
-
-        bool startsWith (const char* ascii) const noexcept
-        {
-            for (size_t i = 0; ascii[i] != 0; ++i)
-                if (at (i) != (juce::juce_wchar) ascii[i])
-                    return false;
-
-            return true;
-        }
-
-        void skipPast (const char* ascii) noexcept
-        {
-            while (pos < text.size() && ! startsWith (ascii))
-                ++pos;
-
-            pos = juce::jmin (text.size(), pos + std::strlen (ascii));
-        }
-
-        static bool isIdentifierChar (juce::juce_wchar c) noexcept
-        {
-            if (c >= 0x80 && c < 0xa0)
-                return false;
-
-            return juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '-' || c == ':' || c == '.';
-        }
-
-        void skipWhitespaceAndComments() noexcept
-        {
-            for (;;)
-            {
-                while (pos < text.size() && juce::CharacterFunctions::isWhitespace (text[pos]))
-                    ++pos;
-
-                if (startsWith ("<!--"))
-                    skipPast ("-->");
-                else if (startsWith ("<?"))
-                    skipInstruction();
-                else
-                    return;
-            }
-        }
-
-        void skipIdentifier() noexcept
-        {
-            while (pos < text.size() && isIdentifierChar (text[pos]))
-                ++pos;
-        }
-
-        // At a '<' that starts a tag: reads the tag as the parser does. True when the tag
-        // ends with '>' after well-formed attributes, which is when the parser goes on to
-        // read children; false for an empty tag and for any tag it abandons.
-        bool readStartTagOpensElement() noexcept
-        {
-            ++pos;
-            skipWhitespaceAndComments();
-
-            if (! isIdentifierChar (at (0)))
-                return false;
-
-            sawElement = true;
-            skipIdentifier();
-
-            for (;;)
-            {
-                skipWhitespaceAndComments();
-                const auto c = at (0);
-
-                if (c == '/' && at (1) == '>')
-                {
-                    pos += 2;
-                    return false;
-                }
-
-                if (c == '>')
-                {
-                    ++pos;
-                    return true;
-                }
-
-                if (! isIdentifierChar (c))
-                    return false;
-
-                skipIdentifier();
-                skipWhitespaceAndComments();
-
-                if (pos >= text.size() || text[pos++] != '=')
-                    return false;
-
-                skipWhitespaceAndComments();
-                const auto quote = at (0);
-
-                if (quote == '"' || quote == '\'')
-                {
-                    ++pos;
-
-                    while (pos < text.size() && text[pos] != quote)
-                        ++pos;
-
-                    ++pos;
-                }
-            }
-        }
-    };
-
     // Far deeper than any document this program writes (two levels), far shallower than
-    // what exhausts a small thread stack in the parser's recursion.
+    // what exhausts a small thread stack in the framework's recursive walks over a tree
+    // (copying, writing and deleting an element all recurse once per level).
     constexpr int maximumNesting = 64;
-}
 
-bool isSafeToParse (const juce::String& text)
-{
-    return DocumentScanner (text).isSafe (maximumNesting);
-}
+    // Far more than any element this program writes (six), few enough that the framework,
+    // which looks through an element's attributes each time it adds one, stays quick.
+    constexpr size_t maximumAttributes = 1024;
 
-namespace
-{
-    bool isWellFormedUtf8 (const juce::String& s) noexcept
+    // Character references are decoded, CDATA kept, line ends made "\n" (as the framework
+    // reads text); attribute values keep their tabs and line breaks, and whitespace-only
+    // text is sorted out below, where text split by a comment is joined again. The
+    // document type is kept only to see whether it declares entities.
+    constexpr unsigned int parseOptions = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol
+                                        | pugi::parse_ws_pcdata | pugi::parse_doctype;
+
+    bool isWellFormedUtf8 (const char* text) noexcept
     {
-        const auto* bytes = reinterpret_cast<const juce::uint8*> (s.toRawUTF8());
-        const auto numBytes = std::strlen (s.toRawUTF8());
+        const auto* bytes = reinterpret_cast<const juce::uint8*> (text);
+        const auto numBytes = std::strlen (text);
 
         for (size_t i = 0; i < numBytes;)
         {
@@ -307,52 +145,168 @@ namespace
 
         return true;
     }
-}
 
-bool isCleanDocument (const juce::XmlElement& root)
-{
-    // Walked without recursion: a document from outside may nest as deep as it likes.
-    std::vector<const juce::XmlElement*> pending { &root };
-    std::set<juce::String> names;
-
-    while (! pending.empty())
+    // Builds the framework's element from the parsed tree, without recursion (the tree
+    // may nest as deep as the text did). Null when an element is nested too deep, has too
+    // many attributes or names one twice (XML forbids it, and the framework would keep
+    // only the last), or when a character reference produced something that is no
+    // character.
+    class ElementBuilder
     {
-        const auto* element = pending.back();
-        pending.pop_back();
-        names.clear();
+    public:
+        std::unique_ptr<juce::XmlElement> build (const pugi::xml_node& source)
+        {
+            auto root = createElement (source);
 
-        if (element->isTextElement() && ! isWellFormedUtf8 (element->getText()))
-            return false;
+            if (root == nullptr)
+                return {};
 
-        for (int i = 0; i < element->getNumAttributes(); ++i)
-            if (! names.insert (element->getAttributeName (i)).second || ! isWellFormedUtf8 (element->getAttributeValue (i)))
-                return false;
+            pending.push_back ({ source, root.get(), 1 });
 
-        for (const auto* child : element->getChildIterator())
-            pending.push_back (child);
+            while (! pending.empty())
+            {
+                const auto next = pending.back();
+                pending.pop_back();
+
+                if (! addChildren (next))
+                    return {};
+            }
+
+            return root;
+        }
+
+    private:
+        struct Pending
+        {
+            pugi::xml_node source;
+            juce::XmlElement* target;
+            int depth;
+        };
+
+        std::vector<Pending> pending;
+        std::set<std::string_view> attributeNames;
+
+        std::unique_ptr<juce::XmlElement> createElement (const pugi::xml_node& source)
+        {
+            if (! isWellFormedUtf8 (source.name()))
+                return {};
+
+            auto element = std::make_unique<juce::XmlElement> (juce::String::fromUTF8 (source.name()));
+            attributeNames.clear();
+
+            for (const auto& attribute : source.attributes())
+            {
+                if (attributeNames.size() >= maximumAttributes
+                    || ! attributeNames.insert (attribute.name()).second
+                    || ! isWellFormedUtf8 (attribute.name()) || ! isWellFormedUtf8 (attribute.value()))
+                    return {};
+
+                element->setAttribute (juce::String::fromUTF8 (attribute.name()), juce::String::fromUTF8 (attribute.value()));
+            }
+
+            return element;
+        }
+
+        // The framework appends a child by walking the list of those before it; children
+        // are gathered first and put in front one by one, so that a document with very
+        // many of them costs no more than one with few.
+        bool addChildren (const Pending& parent)
+        {
+            // An element one level below the limit may stand there as long as it is empty.
+            if (parent.depth > maximumNesting)
+                return ! parent.source.first_child();
+
+            std::vector<std::unique_ptr<juce::XmlElement>> children;
+            std::string text;
+
+            const auto flushText = [&]
+            {
+                const auto content = juce::String::fromUTF8 (text.data(), (int) text.size());
+
+                if (content.containsNonWhitespaceChars())
+                    children.emplace_back (juce::XmlElement::createTextElement (content));
+
+                text.clear();
+            };
+
+            for (const auto& child : parent.source.children())
+            {
+                switch (child.type())
+                {
+                    case pugi::node_pcdata:
+                        if (! isWellFormedUtf8 (child.value()))
+                            return false;
+
+                        text += child.value();
+                        break;
+
+                    case pugi::node_cdata:
+                        flushText();
+                        children.emplace_back (juce::XmlElement::createTextElement (juce::String::fromUTF8 (child.value())));
+                        break;
+
+                    case pugi::node_element:
+                        flushText();
+                        children.push_back (createElement (child));
+
+                        if (children.back() == nullptr)
+                            return false;
+
+                        pending.push_back ({ child, children.back().get(), parent.depth + 1 });
+                        break;
+
+                    case pugi::node_null:
+                    case pugi::node_document:
+                    case pugi::node_comment:
+                    case pugi::node_pi:
+                    case pugi::node_declaration:
+                    case pugi::node_doctype:
+                        break;
+                }
+            }
+
+            flushText();
+
+            for (auto it = children.rbegin(); it != children.rend(); ++it)
+                parent.target->prependChildElement (it->release());
+
+            return true;
+        }
+    };
+
+    // Text before the document element, a byte-order mark left in text that is UTF-8 by
+    // definition included, makes no document, as it always has for these readers.
+    bool startsWithMarkup (const juce::String& text)
+    {
+        auto p = text.getCharPointer();
+        p.incrementToEndOfWhitespace();
+        return *p == '<';
     }
 
-    return true;
-}
-
-namespace
-{
     std::unique_ptr<juce::XmlElement> parseDecoded (const juce::String& text)
     {
-        if (text.isEmpty())
+        if (text.isEmpty() || ! startsWithMarkup (text))
             return {};
 
-        // The parser recurses once per level: a document nested deeply enough, which needs
-        // only a few hundred kilobytes of "<a>", exhausts the stack.
-        if (! isSafeToParse (text))
+        pugi::xml_document document;
+        const auto* utf8 = text.toRawUTF8();
+
+        if (! document.load_buffer (utf8, std::strlen (utf8), parseOptions, pugi::encoding_utf8))
             return {};
 
-        auto xml = juce::parseXML (text);
+        // Entities a document declares for itself are not expanded; rather than read such
+        // a document with its references left as they stand, it is refused.
+        const auto doctype = document.find_child ([] (const pugi::xml_node& n) { return n.type() == pugi::node_doctype; });
 
-        if (xml != nullptr && ! isCleanDocument (*xml))
+        if (doctype && std::strstr (doctype.value(), "<!ENTITY") != nullptr)
             return {};
 
-        return xml;
+        const auto root = document.find_child ([] (const pugi::xml_node& n) { return n.type() == pugi::node_element; });
+
+        if (! root)
+            return {};
+
+        return ElementBuilder().build (root);
     }
 }
 

@@ -11,7 +11,11 @@
     code steps through it by lead bytes alone: a malformed sequence (a stray 0xFF, a
     sequence cut off by the end) makes it step past the end of the text. So outside bytes
     are decoded here first, with every byte that does not belong to a well-formed
-    sequence replaced by U+FFFD, and only the clean text reaches the parser.
+    sequence replaced by U+FFFD. The clean text is then parsed by pugixml, a parser made
+    for untrusted input (it loads no outside files and expands no declared entities, and
+    its reading takes time in proportion to the text), not by the framework's own parser,
+    which can loop forever or recurse without bound on hostile text; the framework's
+    elements are built from pugixml's tree.
 */
 namespace SafeXml
 {
@@ -26,18 +30,12 @@ namespace SafeXml
         the first zero byte. Any thread. */
     juce::String decodeUtf8 (const void* data, size_t numBytes);
 
-    /** False when the framework's parser could not read text safely: elements nested more
-        than 64 levels deep (its recursion would exhaust a small stack), or a processing
-        instruction after the first element has begun (it can loop forever on one). */
-    bool isSafeToParse (const juce::String& text);
-
-    /** False when some element names an attribute twice (XML forbids it, and the framework
-        reads the first but writes back the last, so the document would not save as it
-        loaded), or when a character reference produced something that is no character. */
-    bool isCleanDocument (const juce::XmlElement& root);
-
     /** The document element of outside bytes decoded as decodeText does (so as a file is
-        read), or nullptr when they are no well-formed XML document by the two checks above. */
+        read), or nullptr when they are no well-formed XML document, nest elements more
+        than 64 levels deep (the framework's own walks over a tree recurse once per
+        level), give one element more than 1024 attributes or name one twice, hold a
+        character reference to
+        something that is no character, or declare entities of their own. */
     std::unique_ptr<juce::XmlElement> parse (const void* data, size_t numBytes);
 
     /** As parse, for bytes that are UTF-8 text by definition (see decodeUtf8). */

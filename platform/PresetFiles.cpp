@@ -1,4 +1,5 @@
 #include "PresetFiles.h"
+#include "FreedesktopTrash.h"
 
 #include <algorithm>
 
@@ -84,8 +85,15 @@ juce::File getChildFileInFolder (const juce::File& folder, const juce::String& f
 
 bool moveToTrashOrDelete (const juce::File& file)
 {
+   #if JUCE_LINUX || JUCE_BSD
+    const auto trash = FreedesktopTrash::getHomeTrash();
+
+    if (trash != juce::File() && FreedesktopTrash::moveToTrash (file, trash))
+        return true;
+   #else
     if (file.moveToTrash())
         return true;
+   #endif
 
     return file.deleteFile();
 }
@@ -93,10 +101,8 @@ bool moveToTrashOrDelete (const juce::File& file)
 bool canMoveToTrash()
 {
    #if JUCE_LINUX || JUCE_BSD
-    // The framework moves a file into the first of these folders that exists and gives
-    // up when neither does; it creates neither of them.
-    return juce::File ("~/.Trash").isDirectory()
-        || juce::File ("~/.local/share/Trash/files").isDirectory();
+    // Asked before a delete: the trash is made here if it is missing, as the move would.
+    return FreedesktopTrash::makeFolders (FreedesktopTrash::getHomeTrash());
    #else
     return true;
    #endif

@@ -37,13 +37,14 @@ namespace PresetFiles
         an invalid file when no such child can be formed. */
     juce::File getChildFileInFolder (const juce::File& folder, const juce::String& fileName);
 
-    /** Moves file to the desktop's trash can; when there is none or the move fails,
-        deletes it outright. True when the file is gone afterwards (a file that does
-        not exist counts as gone). */
+    /** Moves file to the desktop's trash can (on Linux the freedesktop.org trash, made
+        when missing); when there is none or the move fails, deletes it outright. True
+        when the file is gone afterwards (a file that does not exist counts as gone). */
     bool moveToTrashOrDelete (const juce::File& file);
 
-    /** True when moveToTrashOrDelete can put a file into a trash can here; false where
-        it would delete the file outright, so that a question before deleting does not
-        promise the trash. Message thread. */
+    /** True when moveToTrashOrDelete can put a file into a trash can here (on Linux
+        after making the trash's folders if they are missing); false where it would
+        delete the file outright (no home folder, or a trash that cannot be made), so
+        that a question before deleting does not promise the trash. Message thread. */
     bool canMoveToTrash();
 }

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, testing and running Tavrine need.
-# Idempotent: when everything is already there it only checks and returns.
+# Idempotent: when everything is already there it only checks and returns, as any user.
+# Installing needs root, or a user with sudo; without either it says so and stops before
+# changing anything.
 set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config ccache
-    juce-modules-source
+    juce-modules-source libpugixml-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xauth
@@ -21,10 +23,20 @@ for p in "${packages[@]}"; do
     fi
 done
 
-if [ ${#missing[@]} -gt 0 ]; then
-    sudo_cmd=""
-    if [ "$(id -u)" -ne 0 ]; then sudo_cmd="sudo"; fi
-    export DEBIAN_FRONTEND=noninteractive
-    $sudo_cmd apt-get update
-    $sudo_cmd apt-get install -y --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
 fi
+
+# Installing takes root: run as root, or as a user who may use sudo.
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo > /dev/null 2>&1; then
+        echo "setup.sh: installing ${#missing[@]} missing Debian packages needs root or sudo; run it as root or install sudo." >&2
+        exit 1
+    fi
+    sudo_cmd=(sudo)
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update
+"${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"

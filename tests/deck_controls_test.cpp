@@ -7,6 +7,7 @@
 #include "editor/Turntable.h"
 #include "tests/support/ComponentHarness.h"
 #include "tests/support/DeckTestSupport.h"
+#include "tests/support/ManualClock.h"
 #include "tests/support/ParameterTreeHost.h"
 
 namespace
@@ -174,10 +175,13 @@ TEST (SpeedSelector, FollowsTheParameterAndRendersItsStates)
 TEST (StatusLed, FollowsBypassWithinOnePollAndPassesClicksToTheTurntable)
 {
     ParameterTreeHost host;
+    ManualClock clock;
     Turntable turntable (host.parameter (ParamIDs::bypass),
                          host.apvts.getRawParameterValue (ParamIDs::ttRpm),
-                         host.apvts.getRawParameterValue (ParamIDs::ttPitch));
-    StatusLed lamp (host.apvts.getRawParameterValue (ParamIDs::bypass));
+                         host.apvts.getRawParameterValue (ParamIDs::ttPitch),
+                         clock);
+    StatusLed lamp (host.apvts.getRawParameterValue (ParamIDs::bypass), clock);
+    constexpr int pollMs = 50;
 
     Backdrop backdrop (turntable);
     backdrop.addAndMakeVisible (lamp);
@@ -188,10 +192,9 @@ TEST (StatusLed, FollowsBypassWithinOnePollAndPassesClicksToTheTurntable)
     const auto centre = harness.centreOf (lamp).roundToInt();
     EXPECT_GT (redAt (harness.render(), centre.x, centre.y), lampLitRed);
 
-    const auto stoppedAt = juce::Time::getMillisecondCounterHiRes();
     host.setPlainValue (ParamIDs::bypass, 1.0f);
-    EXPECT_TRUE (harness.pumpUntil ([&] { return redAt (harness.render(), centre.x, centre.y) < lampLitRed; }, 1000));
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - stoppedAt, 50.0 + 200.0) << "one 50 ms poll, plus scheduling";
+    clock.advance (pollMs);
+    EXPECT_LT (redAt (harness.render(), centre.x, centre.y), lampLitRed) << "dark after one 50 ms poll";
 
     juce::Image lampAlone (juce::Image::ARGB, 13, 13, true);
     {
@@ -202,7 +205,8 @@ TEST (StatusLed, FollowsBypassWithinOnePollAndPassesClicksToTheTurntable)
 
     harness.click (harness.centreOf (lamp));
     EXPECT_EQ (host.plainValue (ParamIDs::bypass), 0.0f) << "the click went through the lamp to the tonearm";
-    EXPECT_TRUE (harness.pumpUntil ([&] { return redAt (harness.render(), centre.x, centre.y) > lampLitRed; }, 1000));
+    clock.advance (pollMs);
+    EXPECT_GT (redAt (harness.render(), centre.x, centre.y), lampLitRed) << "lit again after one poll";
 
     {
         lampAlone.clear (lampAlone.getBounds());

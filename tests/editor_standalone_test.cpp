@@ -107,16 +107,13 @@ TEST (Standalone, OpensThePluginWindow)
     juce::ChildProcess app;
     ASSERT_TRUE (app.start (program.getFullPathName(), 0));
 
+    // Another process runs on its own time: each wait ends early when the program exits.
     juce::Rectangle<int> window;
-    for (int waited = 0; waited < 15000 && window.isEmpty() && app.isRunning(); waited += 100)
-    {
-        juce::Thread::sleep (100);
+    for (int waited = 0; waited < 15000 && window.isEmpty() && ! app.waitForProcessToFinish (100); waited += 100)
         window = finder.findMappedWindow ("Weylan");
-    }
 
     // Alive a moment later: the editor has painted without falling over.
-    juce::Thread::sleep (500);
-    EXPECT_TRUE (app.isRunning());
+    EXPECT_FALSE (app.waitForProcessToFinish (500)) << "the program quit";
     app.kill();
 
     EXPECT_GE (window.getWidth(), 940) << window.toString();

@@ -49,6 +49,7 @@ namespace
         void TearDown() override
         {
             harness.reset();
+            processor.editorBeingDeleted (editor);
             delete editor;
         }
 
@@ -203,6 +204,38 @@ TEST_F (EditorWindow, KnobsAreBoundToTheirParametersBothWays)
     fader.setValue (6.0, juce::sendNotificationSync);
     EXPECT_NEAR (getPlain (processor, ParamIDs::ttPitch), 6.0f, 0.01f);
     EXPECT_DOUBLE_EQ (fader.getDoubleClickReturnValue(), 0.0);
+}
+
+// A press anywhere in the window outside the open value entry closes it without applying
+// the typed text, also where the press lands on nothing that takes the keyboard focus.
+TEST_F (EditorWindow, PressOutsideTheValueEntryClosesItUnapplied)
+{
+    auto& e = *editor;
+    struct Case { const char* where; juce::Point<float> point; juce::Component* target; };
+    const Case cases[] {
+        { "another knob",   harness->centreOf (e.moduleKnobs[4].slider),           &e.moduleKnobs[4].slider },
+        { "the record",     harness->pointIn (e.turntable, { 40.0f, 300.0f }),   &e },    // passes clicks through
+        { "the background", { 600.0f, 30.0f },                                    &e },
+    };
+
+    ASSERT_TRUE (harness->focusWindow());
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.where);
+        ASSERT_EQ (e.getComponentAt (c.point.roundToInt()), c.target);
+        const auto before = processor.apvts.copyState().toXmlString();
+        const auto rate = getPlain (processor, ParamIDs::tremRate);
+
+        harness->doubleClick (harness->centreOf (e.moduleKnobs[3].slider));
+        ASSERT_NE (e.valueEditor, nullptr);
+        ASSERT_TRUE (e.valueEditor->hasKeyboardFocus (false));
+        harness->type (rate == 9.0f ? "8" : "9");
+
+        harness->click (c.point);
+        EXPECT_TRUE (harness->pumpUntil ([&] { return e.valueEditor == nullptr; }));
+        EXPECT_EQ (processor.apvts.copyState().toXmlString(), before) << "nothing applied, nothing turned";
+    }
 }
 
 // Switches, selectors and buttons follow their parameters, and a click on each moves its
@@ -485,6 +518,7 @@ TEST (EditorWindowLifetime, OpensAndClosesRepeatedlyWhileProcessing)
 
             harness.render();
         }
+        processor.editorBeingDeleted (editor.get());
         editor.reset();
         EXPECT_EQ (processor.getActiveEditor(), nullptr);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "tests/support/AssertionFailures.h"
 #include "tests/support/VirtualDisplay.h"
 
 // The message manager and the desktop exist for the whole run, so components,
@@ -8,6 +9,7 @@
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+    failTestsOnFrameworkAssertions();
     createWindowManagerAtoms();
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     return RUN_ALL_TESTS();

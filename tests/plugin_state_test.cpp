@@ -464,10 +464,20 @@ TEST (OutsideText, MalformedUtf8IsReplacedAndNeverReadPastTheEnd)
 TEST_F (PluginStateTest, MalformedTextInStateOrPresetFileStillLoads)
 {
     // Found by fuzzing: a run of 0xff bytes inside the state's closing tag made the
-    // framework's parser read past the end of the text.
-    const std::string state = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <TAVRINE dualFilter=\"1\" presetName=\"Bad\xff\">"
-                              "<PARAM id=\"volume\" value=\"4\"/></TAVRINE\xff\xff\xff\xff>";
-    restore (makeBlock (juce::String::fromUTF8 (state.data(), (int) state.size()), (juce::uint32) state.size()));
+    // framework's parser read past the end of the text. There the bytes leave a closing
+    // tag that matches no element, so the block is no document and changes nothing;
+    // where they leave a document, it loads with the bytes replaced.
+    const auto restoreBytes = [this] (const std::string& state)
+    {
+        restore (makeBlockOfBytes (juce::MemoryBlock (state.data(), state.size())));
+    };
+
+    restoreBytes ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <TAVRINE dualFilter=\"1\" presetName=\"Bad\xff\">"
+                  "<PARAM id=\"volume\" value=\"4\"/></TAVRINE\xff\xff\xff\xff>");
+    EXPECT_EQ (host.plainValue (ParamIDs::volume), 0.0f);
+
+    restoreBytes ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <TAVRINE dualFilter=\"1\" presetName=\"Bad\xff\">"
+                  "<PARAM id=\"volume\" value=\"4\"/>\xff\xff\xff\xff</TAVRINE>");
     EXPECT_EQ (host.plainValue (ParamIDs::volume), 4.0f);
     EXPECT_EQ (host.presetManager.currentName, juce::String (juce::CharPointer_UTF8 ("Bad\xef\xbf\xbd")));
 
@@ -508,7 +518,8 @@ TEST_F (PluginStateTest, DeeplyNestedInputIsRefusedInsteadOfExhaustingTheStack)
     {
         const auto text = juce::String::repeatedString ("<a x='>'>", c.levels) + juce::String::repeatedString ("<b/>", 1000)
                         + juce::String::repeatedString ("</a>", c.levels);
-        EXPECT_EQ (SafeXml::isSafeToParse (text), c.safe) << c.levels;
+        const auto bytes = text.toStdString();
+        EXPECT_EQ (SafeXml::parse (bytes.data(), bytes.size()) != nullptr, c.safe) << c.levels;
     }
 }
 
@@ -519,8 +530,8 @@ TEST (OutsideText, DocumentsTheParserCannotReadSafelyAreRefused)
     const Case cases[] = {
         { "<?xml version=\"1.0\"?><!-- c --><a b=\"1\"><c/>t</a>", true },
         { "<?xml version=\"1.0\"?><?other?><a/>", true },
-        { "<a>t<?p?>t</a>", false },                      // found by fuzzing: the parser never returns
-        { "<a><!-- c -->t<?p?>x</a>", false },
+        { "<a>t<?p?>t</a>", true },                       // found by fuzzing: the framework's parser never returned
+        { "<a><!-- c -->t<?p?>x</a>", true },
         { "<a <?p?> b=\"1\"/>", false },
         { "<a b=\"1\" b=\"2\"/>", false },                 // found by fuzzing: attribute named twice
         { "<a><c b=\"1\" b=\"1\"/></a>", false },

@@ -490,22 +490,31 @@ TEST_F (PresetManagerTest, AFileRemovedOutsideTheProgramLeavesNoEntryCurrent)
 
 TEST_F (PresetManagerTest, DeleteKeepsTheNameAndSavingItAgainMakesItCurrent)
 {
-    struct Case { bool trashCanExists; };
+    // The trash is made when it is missing; only where it cannot be made (here a plain
+    // file stands where the data folder should be) is the file deleted outright.
+    struct Case { const char* situation; bool trashCanBeMade; };
 
-    for (const auto& c : { Case { false }, Case { true } })
+    for (const auto& c : { Case { "trash made from nothing", true }, Case { "trash already there", true },
+                           Case { "no trash can be made", false } })
     {
-        SCOPED_TRACE (c.trashCanExists ? "with trash can" : "without trash can");
+        SCOPED_TRACE (c.situation);
         const auto trash = home.getFolder().getChildFile (".local/share/Trash/files");
+        const auto blocker = home.getFolder().getChildFile ("data-blocker");
 
-        if (c.trashCanExists)
-            trash.createDirectory();
+        if (! c.trashCanBeMade)
+        {
+            ASSERT_TRUE (blocker.replaceWithText ("not a folder"));
+            ::setenv ("XDG_DATA_HOME", blocker.getFullPathName().toRawUTF8(), 1);
+        }
+
+        const auto trashedBefore = trash.getNumberOfChildFiles (juce::File::findFiles);
 
         ASSERT_TRUE (manager.saveUserPreset ("Keeper"));
         const juce::File file (manager.entries[(size_t) manager.currentIndex].file);
 
         ASSERT_TRUE (manager.deleteUserPreset());
         EXPECT_FALSE (file.exists());
-        EXPECT_EQ (trash.getNumberOfChildFiles (juce::File::findFiles), c.trashCanExists ? 1 : 0);
+        EXPECT_EQ (trash.getNumberOfChildFiles (juce::File::findFiles) - trashedBefore, c.trashCanBeMade ? 1 : 0);
         EXPECT_EQ (manager.currentIndex, -1);
         EXPECT_EQ (manager.currentName, "Keeper");
         EXPECT_EQ (manager.getCurrentDisplayName(), "Keeper");
@@ -518,6 +527,7 @@ TEST_F (PresetManagerTest, DeleteKeepsTheNameAndSavingItAgainMakesItCurrent)
         EXPECT_EQ (manager.entries[(size_t) manager.currentIndex].name, "Keeper");
         EXPECT_FALSE (manager.isModified());
         ASSERT_TRUE (manager.deleteUserPreset());
+        ::unsetenv ("XDG_DATA_HOME");
     }
 }
 

@@ -5,8 +5,10 @@
 #include "editor/PresetPlaque.h"
 #include "engine/PresetManager.h"
 #include "tests/support/ComponentHarness.h"
+#include "tests/support/ManualClock.h"
 #include "tests/support/ParameterTreeHost.h"
 #include "tests/support/TemporaryHome.h"
+#include "tests/support/VirtualDisplay.h"
 
 namespace
 {
@@ -117,7 +119,8 @@ protected:
     TemporaryHome home;
     ParameterTreeHost host;
     PresetManager manager { host.apvts };
-    std::unique_ptr<PresetPlaque> plaque = std::make_unique<PresetPlaque> (manager);
+    ManualClock clock;      // the plaque polls the manager only when the test advances it
+    std::unique_ptr<PresetPlaque> plaque = std::make_unique<PresetPlaque> (manager, clock);
     std::unique_ptr<ComponentHarness> harness = std::make_unique<ComponentHarness> (*plaque, 214, 50);
 };
 
@@ -147,14 +150,14 @@ TEST_F (PresetPlaqueTest, ModifiedLampFollowsTheParametersWithinAPoll)
     const auto clean = harness->render();
     EXPECT_EQ (countLampPixels (clean), 0);
 
-    const auto changedAt = juce::Time::getMillisecondCounterHiRes();
     host.setPlainValue (ParamIDs::echoMix, 0.9f);
-    ASSERT_TRUE (harness->pumpUntil ([&] { return countLampPixels (harness->render()) > 0; }, 1000));
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - changedAt, pollMs + 200.0) << "one poll, plus scheduling";
+    clock.advance (pollMs);
+    ASSERT_GT (countLampPixels (harness->render()), 0) << "lit after one poll";
     writeRender (harness->render(), "preset_plaque_modified");
 
     host.setPlainValue (ParamIDs::echoMix, host.parameter (ParamIDs::echoMix).convertFrom0to1 (host.parameter (ParamIDs::echoMix).getDefaultValue()));
-    ASSERT_TRUE (harness->pumpUntil ([&] { return countLampPixels (harness->render()) == 0; }, 1000));
+    clock.advance (pollMs);
+    ASSERT_EQ (countLampPixels (harness->render()), 0) << "out after the next poll";
     EXPECT_TRUE (imagesEqual (clean, harness->render()));
 }
 
@@ -309,9 +312,86 @@ TEST_F (PresetPlaqueTest, SaveDialogSavesUnderTheTypedNameAndReportsFailure)
     answer ("Save Preset", "OK");
 }
 
+// Typed on the keyboard, not clicked: the name field holds the focus as soon as the dialog
+// shows, with an empty field or one that offers the current user preset's name.
+TEST_F (PresetPlaqueTest, SaveDialogTakesTypingWithoutAClick)
+{
+    for (const bool userPresetCurrent : { false, true })
+    {
+        SCOPED_TRACE (userPresetCurrent ? "user preset current" : "factory preset current");
+
+        if (userPresetCurrent)
+            saveUserPresets ({ "Old Tone" });
+
+        plaque->menuItemChosen (PresetPlaque::saveCommandId);
+        auto* dialog = findAlert ("Save Preset");
+        ASSERT_NE (dialog, nullptr);
+        juce::Component::SafePointer<juce::AlertWindow> shown (dialog);
+        harness->pump (20);
+
+        ASSERT_TRUE (typeIntoFocusedWindow ("My Tone\n")) << "no window has the keyboard focus";
+        EXPECT_TRUE (harness->pumpUntil ([&] { return userFile ("My Tone").existsAsFile(); }))
+            << (shown != nullptr ? "still typed: \"" + shown->getTextEditorContents ("name") + "\"" : juce::String ("dialog gone"));
+        EXPECT_TRUE (harness->pumpUntil ([&] { return shown == nullptr; }));
+        EXPECT_EQ (manager.getCurrentDisplayName(), "My Tone");
+        EXPECT_EQ (findAlert ("Save Preset"), nullptr) << "no failure reported";
+
+        ASSERT_TRUE (userFile ("My Tone").deleteFile());
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        harness->pump (20);
+    }
+}
+
+// The alerts open centred on the plaque; with the plaque at any edge of the screen, even
+// partly beyond it, each stays within the display's work area.
+TEST_F (PresetPlaqueTest, AlertsStayWithinTheWorkAreaNearTheScreensEdges)
+{
+    saveUserPresets ({ "Edge" });
+    const auto workArea = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    const auto centre = workArea.getCentre();
+
+    struct Case { const char* edge; juce::Point<int> plaqueCentre; };
+    const Case cases[] {
+        { "left",   { workArea.getX() + 20,      centre.y } },
+        { "right",  { workArea.getRight() - 20,  centre.y } },
+        { "top",    { centre.x,                  workArea.getY() + 10 } },
+        { "bottom", { centre.x,                  workArea.getBottom() - 10 } },
+        { "top-left corner, half beyond it", { workArea.getX() - 50, workArea.getY() - 10 } },
+    };
+
+    const auto expectWithinWorkArea = [&] (const juce::String& title)
+    {
+        auto* window = findAlert (title);
+        ASSERT_NE (window, nullptr) << title;
+        EXPECT_TRUE (workArea.contains (window->getScreenBounds()))
+            << title << " at " << window->getScreenBounds().toString() << " in " << workArea.toString();
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.edge);
+        plaque->setTopLeftPosition (c.plaqueCentre - plaque->getLocalBounds().getCentre());
+        harness->pump (20);
+
+        plaque->menuItemChosen (PresetPlaque::saveCommandId);
+        expectWithinWorkArea ("Save Preset");
+        answer ("Save Preset", "Cancel");
+
+        plaque->saveDialogFinished (1, "   ");
+        expectWithinWorkArea ("Save Preset");
+        answer ("Save Preset", "OK");
+
+        plaque->menuItemChosen (PresetPlaque::deleteCommandId);
+        expectWithinWorkArea ("Delete Preset");
+        answer ("Delete Preset", "Cancel");
+    }
+}
+
 TEST_F (PresetPlaqueTest, DeleteQuestionPromisesTheTrashOnlyWhereThereIsOne)
 {
-    struct Case { bool trashExists; const char* question; bool fileInTrash; };
+    // No trash can be made where a plain file stands in place of the data folder; a
+    // missing trash is made.
+    struct Case { bool trashCanBeMade; const char* question; bool fileInTrash; };
 
     const Case cases[] =
     {
@@ -322,10 +402,16 @@ TEST_F (PresetPlaqueTest, DeleteQuestionPromisesTheTrashOnlyWhereThereIsOne)
     for (const auto& c : cases)
     {
         const auto trash = home.getFolder().getChildFile (".local/share/Trash/files");
+        const auto blocker = home.getFolder().getChildFile ("data-blocker");
 
-        if (c.trashExists)
+        if (c.trashCanBeMade)
         {
-            ASSERT_TRUE (trash.createDirectory());
+            ::unsetenv ("XDG_DATA_HOME");
+        }
+        else
+        {
+            ASSERT_TRUE (blocker.replaceWithText ("not a folder"));
+            ::setenv ("XDG_DATA_HOME", blocker.getFullPathName().toRawUTF8(), 1);
         }
 
         saveUserPresets ({ "Gone" });

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "engine/TavrineAudioProcessor.h"
+#include "support/AssertionFailures.h"
 #include "support/ProcessorHarness.h"
 #include "support/Signals.h"
 
@@ -381,6 +382,10 @@ TEST (ProcessorLifecycle, BlockBeforePrepareIsPassedThrough)
 TEST_F (ProcessorFixture, NonFiniteParameterValuesNeverReachTheSignalPath)
 {
     prepare (48000.0, 256);
+
+    // The framework asserts that a host's normalised value lies in 0..1; this host is the
+    // faulty one on purpose.
+    const ExpectedFrameworkAssertion valueOutsideZeroToOne ("juce_NormalisableRange.h:253");
 
     for (auto* parameter : processor.getParameters())
         parameter->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());

@@ -3,11 +3,13 @@
 #include "editor/Turntable.h"
 #include "tests/support/ComponentHarness.h"
 #include "tests/support/DeckTestSupport.h"
+#include "tests/support/ManualClock.h"
 #include "tests/support/ParameterTreeHost.h"
 
 namespace
 {
-    // The turntable at the size the editor gives it, in front of the panel grey.
+    // The turntable at the size the editor gives it, in front of the panel grey, animated
+    // by a clock that the test advances.
     struct TurntableRig
     {
         explicit TurntableRig (float bypassValue)
@@ -17,15 +19,19 @@ namespace
 
         ParameterTreeHost host;
         float bypassAtStart;    // set before the turntable exists, as when an editor opens
+        ManualClock clock;
         Turntable turntable { host.parameter (ParamIDs::bypass),
                               host.apvts.getRawParameterValue (ParamIDs::ttRpm),
-                              host.apvts.getRawParameterValue (ParamIDs::ttPitch) };
+                              host.apvts.getRawParameterValue (ParamIDs::ttPitch),
+                              clock };
         Backdrop backdrop { turntable };
         ComponentHarness harness { backdrop, 396, 444 };
 
         float bypass() const { return host.plainValue (ParamIDs::bypass); }
+        bool animating() const { return clock.isTimerRunning (turntable); }
     };
 
+    constexpr int stepMs = 16;
     constexpr int stopWaitMs = 4000;
 }
 
@@ -72,7 +78,7 @@ TEST (Turntable, SecondClickStartsTheDeckAgainAsOneGesture)
     ParameterLog log (rig.host.parameter (ParamIDs::bypass));
 
     rig.harness.click (rig.turntable.armPivot);
-    rig.harness.pump (50);
+    rig.clock.advance (50);
     rig.harness.click (rig.turntable.armPivot);
 
     EXPECT_EQ (rig.bypass(), 0.0f);
@@ -82,36 +88,43 @@ TEST (Turntable, SecondClickStartsTheDeckAgainAsOneGesture)
 TEST (Turntable, AnimatesWhileTheDeckTurnsAndStopsOnceItHasComeToRest)
 {
     TurntableRig rig (0.0f);
-    EXPECT_TRUE (rig.turntable.isTimerRunning());
+    EXPECT_TRUE (rig.animating());
 
-    rig.harness.pump (300);
-    EXPECT_TRUE (rig.turntable.isTimerRunning()) << "a running deck never stops animating";
+    rig.clock.advance (300);
+    EXPECT_TRUE (rig.animating()) << "a running deck never stops animating";
 
     // The spinning label changes the picture from step to step.
     const auto spinning = rig.harness.render();
-    rig.harness.pump (100);
+    rig.clock.advance (stepMs);
     EXPECT_FALSE (imagesEqual (spinning, rig.harness.render()));
 
-    const auto stoppedAt = juce::Time::getMillisecondCounterHiRes();
     rig.host.setPlainValue (ParamIDs::bypass, 1.0f);
 
-    ASSERT_TRUE (rig.harness.pumpUntil ([&] { return ! rig.turntable.isTimerRunning(); }, stopWaitMs));
+    int stoppedForMs = 0;
 
-    // A full run-down takes 1.2 s of step time, and steps never run ahead of the clock.
-    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - stoppedAt, 1200.0 - 1.0);
+    while (rig.animating() && stoppedForMs < stopWaitMs)
+    {
+        rig.clock.advance (stepMs);
+        stoppedForMs += stepMs;
+    }
+
+    // A full run-down takes 1.2 s of step time; the arm has settled on its rest long before.
+    ASSERT_FALSE (rig.animating());
+    EXPECT_GE (stoppedForMs, 1200);
+    EXPECT_LE (stoppedForMs, 1200 + 2 * stepMs);
 
     const auto atRest = rig.harness.render();
-    rig.harness.pump (100);
+    rig.clock.advance (100);
     EXPECT_TRUE (imagesEqual (atRest, rig.harness.render()));
 }
 
 TEST (Turntable, DeckStoppedBeforeLayoutShowsTheArmAtRestWithoutAnimating)
 {
     TurntableRig stopped (1.0f);
-    EXPECT_FALSE (stopped.turntable.isTimerRunning());
+    EXPECT_FALSE (stopped.animating());
 
     const auto first = stopped.harness.render();
-    stopped.harness.pump (100);
+    stopped.clock.advance (100);
     EXPECT_TRUE (imagesEqual (first, stopped.harness.render()));
 
     // The arm lies on its rest, off the record, so the point that is on the arm of a

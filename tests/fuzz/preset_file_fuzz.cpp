@@ -1,5 +1,7 @@
 #include "FuzzSupport.h"
 #include "engine/SafeXml.h"
+#include "platform/FreedesktopTrash.h"
+#include "platform/PresetFiles.h"
 
 // The first byte chooses what the rest is: even, the content of a user preset file to
 // load; odd, a preset name to save under (names are typed by users and become file
@@ -45,6 +47,16 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
                                   "a saved preset lands directly in the preset folder");
             FuzzContext::require (presets.currentIndex >= 14, "the saved preset is current");
             FuzzContext::require (presets.deleteUserPreset(), "the saved preset can be deleted");
+
+            // The trash is emptied again, so that the next input starts from a home that
+            // holds nothing.
+            const auto trash = FreedesktopTrash::getHomeTrash();
+            const auto fileName = files[0].getFileName();
+            FuzzContext::require (! files[0].exists()
+                                      && PresetFiles::getChildFileInFolder (trash.getChildFile ("files"), fileName).existsAsFile()
+                                      && PresetFiles::getChildFileInFolder (trash.getChildFile ("info"), fileName + ".trashinfo").existsAsFile(),
+                                  "a deleted preset is in the trash with its info");
+            FuzzContext::require (trash.deleteRecursively(), "empty the trash");
         }
 
         context.checkInvariants();

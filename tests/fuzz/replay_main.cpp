@@ -2,8 +2,25 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
+
+namespace
+{
+    // Where the framework's assertions are compiled in (Debug builds) they only write a line
+    // to the logger; an input that trips one is a finding, so the replay stops there.
+    struct StopOnAssertion final : juce::Logger
+    {
+        void logMessage (const juce::String& message) override
+        {
+            std::fprintf (stderr, "%s\n", message.toRawUTF8());
+
+            if (message.startsWith ("JUCE Assertion failure in "))
+                std::abort();
+        }
+    };
+}
 
 // Plain-program stand-in for libFuzzer's driver: runs every file named on the command
 // line, or found directly in a folder named there, through the fuzz target once, so
@@ -39,8 +56,12 @@ int main (int argc, char** argv)
         return 1;
     }
 
+    StopOnAssertion logger;
+    juce::Logger::setCurrentLogger (&logger);
+
     for (const auto& file : inputs)
     {
+        std::fprintf (stderr, "%s\n", file.getFileName().toRawUTF8());
         juce::MemoryBlock bytes;
 
         if (! file.loadFileAsData (bytes))
@@ -52,6 +73,7 @@ int main (int argc, char** argv)
         LLVMFuzzerTestOneInput (static_cast<const uint8_t*> (bytes.getData()), bytes.getSize());
     }
 
+    juce::Logger::setCurrentLogger (nullptr);
     std::printf ("replayed %d inputs\n", inputs.size());
     return 0;
 }

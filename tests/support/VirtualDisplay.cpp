@@ -1,5 +1,9 @@
 #include "tests/support/VirtualDisplay.h"
 
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <cctype>
 #include <dlfcn.h>
 #include <initializer_list>
 
@@ -22,9 +26,13 @@ namespace
             closeDisplay = reinterpret_cast<int (*) (void*)> (dlsym (library, "XCloseDisplay"));
             warp = reinterpret_cast<int (*) (void*, unsigned long, unsigned long, int, int, unsigned int, unsigned int, int, int)> (dlsym (library, "XWarpPointer"));
             rootWindow = reinterpret_cast<unsigned long (*) (void*)> (dlsym (library, "XDefaultRootWindow"));
+            getInputFocus = reinterpret_cast<int (*) (void*, unsigned long*, int*)> (dlsym (library, "XGetInputFocus"));
+            keysymToKeycode = reinterpret_cast<unsigned char (*) (void*, unsigned long)> (dlsym (library, "XKeysymToKeycode"));
+            sendEvent = reinterpret_cast<int (*) (void*, unsigned long, int, long, XEvent*)> (dlsym (library, "XSendEvent"));
 
             if (openDisplay == nullptr || internAtom == nullptr || sync == nullptr || closeDisplay == nullptr
-                || warp == nullptr || rootWindow == nullptr)
+                || warp == nullptr || rootWindow == nullptr || getInputFocus == nullptr || keysymToKeycode == nullptr
+                || sendEvent == nullptr)
                 return;
 
             display = openDisplay (nullptr);
@@ -50,6 +58,44 @@ namespace
             return true;
         }
 
+        bool type (const char* keys)
+        {
+            if (display == nullptr)
+                return false;
+
+            unsigned long focus = 0;
+            int revertTo = 0;
+            getInputFocus (display, &focus, &revertTo);
+
+            if (focus == None || focus == PointerRoot)
+                return false;
+
+            for (auto* k = keys; *k != 0; ++k)
+            {
+                const auto c = (unsigned char) *k;
+                const unsigned long keysym = c == '\n' ? XK_Return : (unsigned long) std::tolower (c);
+
+                for (const auto type : { KeyPress, KeyRelease })
+                {
+                    XEvent event {};
+                    auto& key = event.xkey;
+                    key.type = type;
+                    key.display = static_cast<Display*> (display);
+                    key.window = focus;
+                    key.root = rootWindow (display);
+                    key.subwindow = None;
+                    key.time = (Time) ++eventTime;     // distinct, so no release looks like auto-repeat
+                    key.state = std::isupper (c) ? ShiftMask : 0;
+                    key.keycode = keysymToKeycode (display, keysym);
+                    key.same_screen = True;
+                    sendEvent (display, focus, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+                }
+            }
+
+            sync (display, 0);
+            return true;
+        }
+
         ~AtomKeeper()
         {
             if (display != nullptr)
@@ -63,6 +109,10 @@ namespace
         int (*sync) (void*, int) = nullptr;
         int (*warp) (void*, unsigned long, unsigned long, int, int, unsigned int, unsigned int, int, int) = nullptr;
         unsigned long (*rootWindow) (void*) = nullptr;
+        int (*getInputFocus) (void*, unsigned long*, int*) = nullptr;
+        unsigned char (*keysymToKeycode) (void*, unsigned long) = nullptr;
+        int (*sendEvent) (void*, unsigned long, int, long, XEvent*) = nullptr;
+        unsigned long eventTime = 1000;
     };
 }
 
@@ -80,4 +130,9 @@ void createWindowManagerAtoms()
 bool warpRealPointer (int screenX, int screenY)
 {
     return getKeeper().warpPointer (screenX, screenY);
+}
+
+bool typeIntoFocusedWindow (const char* keys)
+{
+    return getKeeper().type (keys);
 }

@@ -14,3 +14,9 @@ void createWindowManagerAtoms();
     waits until the server has done it, so the events it causes are already on their way
     to the framework's connection. Returns false without a display. */
 bool warpRealPointer (int screenX, int screenY);
+
+/** Types on the X server's keyboard, as a user would: each key goes as a press and a
+    release to whichever window has the keyboard focus, so only a window that really holds
+    the focus receives it. Takes letters, digits and blanks; '\n' is the Return key. Returns
+    false without a display or when no window has the focus. */
+bool typeIntoFocusedWindow (const char* keys);

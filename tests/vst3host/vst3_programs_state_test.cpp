@@ -144,3 +144,39 @@ TEST_F (Vst3ProgramsAndState, StateRoundTripThroughTheVst3Interfaces)
         EXPECT_EQ (paramValue (*after, id.toRawUTF8()), param->getDoubleAttribute ("value")) << id;
     }
 }
+
+// The framework's state replace leaves a parameter alone when its value, rounded to the
+// parameter's steps, already equals the saved one; a switch then kept whatever in-between
+// value a host had set, and after the restore the host read 0.44 for a switch that is Off.
+TEST_F (Vst3ProgramsAndState, RestoredStateSetsEveryHostValueExactly)
+{
+    juce::MemoryBlock saved;
+    plugin->getStateInformation (saved);
+
+    // The host's own bypass and the program are no part of the plug-in's state.
+    std::vector<juce::AudioProcessorParameter*> restorable;
+
+    for (auto* p : plugin->getParameters())
+        if (p != plugin->getBypassParameter() && p->getName (100) != "Program")
+            restorable.push_back (p);
+
+    std::vector<float> savedValues;
+    int switches = 0;
+
+    for (auto* p : restorable)
+    {
+        savedValues.push_back (p->getValue());
+        const auto isSwitch = p->getNumSteps() == 2;
+        switches += isSwitch ? 1 : 0;
+
+        // In between: a switch on the side of its saved position, so that it still reads
+        // as that position.
+        p->setValueNotifyingHost (isSwitch ? std::abs (p->getValue() - 0.06f) : 0.4375f);
+    }
+
+    ASSERT_GE (switches, 15);
+    plugin->setStateInformation (saved.getData(), (int) saved.getSize());
+
+    for (size_t i = 0; i < restorable.size(); ++i)
+        EXPECT_EQ (restorable[i]->getValue(), savedValues[i]) << restorable[i]->getName (100);
+}
