@@ -393,6 +393,18 @@ namespace DspHelpers
        #endif
     }
 
+    /** engineTanh of every value, in place: four at a time, the rest one by one. */
+    inline void engineTanhInPlace (float* values, size_t count) noexcept
+    {
+        size_t i = 0;
+
+        for (; i + 4 <= count; i += 4)
+            engineTanh (Float4::load (values + i)).store (values + i);
+
+        for (; i < count; ++i)
+            values[i] = engineTanh (values[i]);
+    }
+
     /** engineTanh (x) / divisor, the division folded into the fast tanh's own. */
     inline Float4 engineTanhDividedBy (Float4 x, Float4 divisor) noexcept
     {

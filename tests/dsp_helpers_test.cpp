@@ -130,12 +130,19 @@ TEST (FastTanh, SaturatesExactlyAndPassesNaN)
 
 TEST (FastTanh, EngineTanhIsTheOneTheBuildAsksFor)
 {
-    for (const auto x : { -3.0f, -0.2f, 0.001f, 0.7f, 5.0f })
+    // Seven values, so the in-place form runs one vector and three single values.
+    std::vector<float> values { -3.0f, -0.2f, 0.001f, 0.7f, 5.0f, -12.0f, 0.3f };
+    auto inPlace = values;
+    DspHelpers::engineTanhInPlace (inPlace.data(), inPlace.size());
+
+    for (size_t i = 0; i < values.size(); ++i)
     {
+        const auto x = values[i];
        #if TAVRINE_STD_TANH
         EXPECT_EQ (DspHelpers::engineTanh (x), std::tanh (x));
        #else
         EXPECT_EQ (DspHelpers::engineTanh (x), DspHelpers::fastTanh (x));
        #endif
+        EXPECT_EQ (inPlace[i], DspHelpers::engineTanh (x)) << "at " << x;
     }
 }
