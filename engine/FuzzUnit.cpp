@@ -284,15 +284,14 @@ void FuzzUnit::processOversampled (juce::dsp::AudioBlock<float>& oversampled, si
     const auto n = oversampled.getNumSamples();
     const bool stereo = numChannels > 1;
 
-    // Left and right side by side; a mono block runs silence in the right lane.
-    const auto* left = oversampled.getChannelPointer (0);
-    const auto* right = stereo ? oversampled.getChannelPointer (1) : nullptr;
+    // Left and right side by side (n is a multiple of 4); a mono block runs silence in the
+    // right lane.
+    auto* left = oversampled.getChannelPointer (0);
+    auto* right = stereo ? oversampled.getChannelPointer (1) : nullptr;
+    const auto silence = Float4::broadcast (0.0f);
 
-    for (size_t j = 0; j < n; ++j)
-    {
-        work.dry[2 * j] = left[j];
-        work.dry[2 * j + 1] = stereo ? right[j] : 0.0f;
-    }
+    for (size_t j = 0; j < n; j += 4)
+        Float4::storeInterleaved (&work.dry[2 * j], Float4::load (left + j), stereo ? Float4::load (right + j) : silence);
 
     computeControls (n, firstIndex, step, ramps);
     runInputStage (n, stereo);
@@ -311,12 +310,14 @@ void FuzzUnit::processOversampled (juce::dsp::AudioBlock<float>& oversampled, si
     mixCircuits (n, germaniumRuns, siliconRuns);
     runColourStage (n, firstIndex, step, ramps, stereo);
 
-    for (size_t c = 0; c < numChannels; ++c)
+    for (size_t j = 0; j < n; j += 4)
     {
-        auto* samples = oversampled.getChannelPointer (c);
+        Float4 l, r;
+        Float4::loadDeinterleaved (&work.circuit[2 * j], l, r);
+        l.store (left + j);
 
-        for (size_t j = 0; j < n; ++j)
-            samples[j] = work.circuit[2 * j + c];
+        if (stereo)
+            r.store (right + j);
     }
 }
 
