@@ -133,6 +133,16 @@ namespace DspHelpers
             return { _mm_castsi128_ps (_mm_slli_epi32 (_mm_castps_si128 (x.v), 23)) };
         }
 
+        /** Four unsigned 32-bit integers converted to the nearest floats, as (float) u does:
+            the two 16-bit halves convert exactly and their sum is rounded once. */
+        static Float4 fromUnsigned (const std::uint32_t* p) noexcept
+        {
+            const auto u = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (p));
+            const auto high = _mm_cvtepi32_ps (_mm_srli_epi32 (u, 16));
+            const auto low = _mm_cvtepi32_ps (_mm_and_si128 (u, _mm_set1_epi32 (0xffff)));
+            return { _mm_add_ps (_mm_mul_ps (high, _mm_set1_ps (65536.0f)), low) };
+        }
+
         /** a > b ? a : b and a < b ? a : b (so a NaN in a gives b). */
         static Float4 max (Float4 a, Float4 b) noexcept            { return { _mm_max_ps (a.v, b.v) }; }
         static Float4 min (Float4 a, Float4 b) noexcept            { return { _mm_min_ps (a.v, b.v) }; }
@@ -221,6 +231,11 @@ namespace DspHelpers
                 std::memcpy (&f, &bits, sizeof (f));
                 return f;
             });
+        }
+
+        static Float4 fromUnsigned (const std::uint32_t* p) noexcept
+        {
+            return { { (float) p[0], (float) p[1], (float) p[2], (float) p[3] } };
         }
 
         static Float4 max (Float4 a, Float4 b) noexcept            { return map (a, b, [] (float x, float y) { return x > y ? x : y; }); }

@@ -45,19 +45,23 @@ namespace
         return (seed * randomMultiplier + randomIncrement) & randomMask;
     }
 
-    /** juce::Random::nextFloat for the draw whose seed this is, turned into the hiss. */
-    inline float hissOf (juce::uint64 seed) noexcept
+    /** The hiss of draws of juce::Random given by the top 32 of their seed's 48 bits (what
+        nextInt returns), four at a time: nextFloat's uniform value r in [0, 1) (the division
+        by 2^32 is exact, so it is a multiplication; a rounded-up 1 becomes 1 - epsilon),
+        then (2 r - 1) 0.3 0.0015. */
+    inline Float4 hissOf (const juce::uint32* draws) noexcept
     {
-        auto r = static_cast<float> (static_cast<juce::uint32> (seed >> 16))
-               / (static_cast<float> (std::numeric_limits<juce::uint32>::max()) + 1.0f);
-        r = r == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : r;
-        return (2.0f * r - 1.0f) * 0.3f * 0.0015f;
+        const auto r = Float4::fromUnsigned (draws) * Float4::broadcast (1.0f / 4294967296.0f);
+        const auto below1 = Float4::select (r >= Float4::broadcast (1.0f),
+                                            Float4::broadcast (1.0f - std::numeric_limits<float>::epsilon()), r);
+        return (Float4::broadcast (2.0f) * below1 - Float4::broadcast (1.0f)) * Float4::broadcast (0.3f)
+                 * Float4::broadcast (0.0015f);
     }
 
-    /** The hiss of the next `count` draws of juce::Random from `seed`, which is left where the
-        generator would be, written `stride` floats apart. Four interleaved generators, each
+    /** The next `count` draws of juce::Random from `seed`, which is left where the generator
+        would be, as the top 32 bits of each new seed. Four interleaved generators, each
         jumping four draws, so the draws do not wait for each other. */
-    inline void drawHiss (juce::int64& seed, float* out, size_t count, size_t stride) noexcept
+    inline void drawRandomBits (juce::int64& seed, juce::uint32* out, size_t count) noexcept
     {
         if (count == 0)
             return;
@@ -74,19 +78,15 @@ namespace
         // Whole groups of four while more than four are left, then the last one to four.
         for (; k + 4 < count; k += 4)
         {
-            out[k * stride] = hissOf (lanes[0]);
-            out[(k + 1) * stride] = hissOf (lanes[1]);
-            out[(k + 2) * stride] = hissOf (lanes[2]);
-            out[(k + 3) * stride] = hissOf (lanes[3]);
-
-            lanes[0] = jump (lanes[0]);
-            lanes[1] = jump (lanes[1]);
-            lanes[2] = jump (lanes[2]);
-            lanes[3] = jump (lanes[3]);
+            for (size_t l = 0; l < 4; ++l)
+            {
+                out[k + l] = (juce::uint32) (lanes[l] >> 16);
+                lanes[l] = jump (lanes[l]);
+            }
         }
 
         for (size_t l = 0; k + l < count; ++l)
-            out[(k + l) * stride] = hissOf (lanes[l]);
+            out[k + l] = (juce::uint32) (lanes[l] >> 16);
 
         seed = (juce::int64) lanes[count - k - 1];
     }
@@ -181,7 +181,9 @@ void FuzzUnit::Workspace::prepare (size_t maxOversampled)
     for (auto* control : { &germaniumGain, &siliconGain, &type, &blend, &octave })
         control->assign (maxOversampled, 0.0f);
 
-    hiss.assign (2 * maxOversampled, 0.0f);
+    // Whole vectors of draws: up to three beyond the last are converted, never used.
+    draws.assign (2 * maxOversampled + 4, 0);
+    hiss.assign (2 * maxOversampled + 4, 0.0f);
 }
 
 //==============================================================================
@@ -456,32 +458,42 @@ void FuzzUnit::addHiss (size_t n, size_t numChannels) noexcept
             ++perChannel;
 
     auto seed = noise.getSeed();
-    auto* hiss = work.hiss.data();
+    auto* draws = work.draws.data();
+    drawRandomBits (seed, draws, perChannel * numChannels);
+    noise.setSeed (seed);
+
     auto* germanium = work.germanium.data();
 
     if (perChannel == n)
     {
-        // The usual case, germanium all through the block: each channel's draws go straight
-        // to its lane (a mono block leaves the right lane's zeros alone).
-        for (size_t c = 0; c < numChannels; ++c)
-            drawHiss (seed, hiss + c, n, 2);
+        // The usual case, germanium all through the block: left's draws, then right's.
+        const auto* rightDraws = numChannels > 1 ? draws + n : nullptr;
 
-        for (size_t i = 0; i < 2 * n; i += 4)
-            (Float4::load (germanium + i) + Float4::load (hiss + i)).store (germanium + i);
+        for (size_t j = 0; j < n; j += 4)
+        {
+            const auto right = rightDraws != nullptr ? hissOf (rightDraws + j) : Float4::broadcast (0.0f);
+            float hiss[8];
+            Float4::storeInterleaved (hiss, hissOf (draws + j), right);
+
+            for (size_t i = 0; i < 8; i += 4)
+                (Float4::load (germanium + 2 * j + i) + Float4::load (hiss + i)).store (germanium + 2 * j + i);
+        }
     }
     else
     {
-        drawHiss (seed, hiss, perChannel * numChannels, 1);
-        const auto* draws = hiss;
+        // The hiss of every draw in order (padded to whole vectors), handed out sample by sample.
+        auto* hiss = work.hiss.data();
+
+        for (size_t k = 0; k < perChannel * numChannels; k += 4)
+            hissOf (draws + k).store (hiss + k);
+
         const auto* type = work.type.data();
 
         for (size_t c = 0; c < numChannels; ++c)
             for (size_t j = 0; j < n; ++j)
                 if (type[j] < 1.0f)
-                    germanium[2 * j + c] = germanium[2 * j + c] + *draws++;
+                    germanium[2 * j + c] = germanium[2 * j + c] + *hiss++;
     }
-
-    noise.setSeed (seed);
 }
 
 void FuzzUnit::runSilicon (size_t n, bool stereo) noexcept

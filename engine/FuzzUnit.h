@@ -113,7 +113,8 @@ private:
 
         std::vector<float> dry, circuit, germanium, envelope, silicon;
         std::vector<float> germaniumGain, siliconGain, type, blend, octave;
-        std::vector<float> hiss;    // the hiss of both channels, in the order it is drawn
+        std::vector<juce::uint32> draws;    // the random draws of both channels' hiss, in order
+        std::vector<float> hiss;            // their hiss values
     };
 
     /** Oversampled samples begin .. end - 1 of a block; empty by default. */
