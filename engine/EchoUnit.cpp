@@ -1,4 +1,5 @@
 #include "EchoUnit.h"
+#include "DspHelpers.h"
 #include "InlineRandom.h"
 
 #include <algorithm>
@@ -296,13 +297,21 @@ int EchoUnit::readSpan (float* const* channelData, int start, int first, int cou
 
 void EchoUnit::saturateSpan (int first, int span, int numChannels) noexcept
 {
-    // A channel that is not there would saturate a silent 0 that nothing reads.
+    // A channel that is not there would saturate a silent 0 that nothing reads. The tanh
+    // runs over the whole span at once.
     for (size_t ch = 0; ch < (size_t) numChannels; ++ch)
-        for (auto n = (size_t) first; n < (size_t) (first + span); ++n)
-        {
-            const auto wet = chunk.wet[ch][n];
-            chunk.saturated[ch][n] = std::tanh (1.1f * wet + 0.05f * wet * wet) / 1.1f;
-        }
+    {
+        auto* saturated = chunk.saturated[ch].data() + first;
+        const auto* wet = chunk.wet[ch].data() + first;
+
+        for (size_t n = 0; n < (size_t) span; ++n)
+            saturated[n] = 1.1f * wet[n] + 0.05f * wet[n] * wet[n];
+
+        DspHelpers::engineTanhInPlace (saturated, (size_t) span);
+
+        for (size_t n = 0; n < (size_t) span; ++n)
+            saturated[n] = saturated[n] / 1.1f;
+    }
 }
 
 void EchoUnit::writeSpan (float* const* channelData, int start, int first, int span, int numChannels,

@@ -1,4 +1,5 @@
 #include "ReverbUnit.h"
+#include "DspHelpers.h"
 
 #include <cmath>
 #include <functional>
@@ -526,8 +527,7 @@ void ReverbUnit::runSpring (int first, int count) noexcept
 
     // The saturation of every tank's recirculation in one run over the lanes (the idle
     // lane's tanh of 0 is 0): the values are independent, so they can go through whole.
-    for (int k = 0; k < 4 * count; ++k)
-        lanes[k] = std::tanh (lanes[k]);
+    DspHelpers::engineTanhInPlace (lanes, (size_t) (4 * count));
 
     for (size_t i = 0; i < (size_t) numSprings; ++i)
     {
