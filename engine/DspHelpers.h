@@ -21,7 +21,7 @@
 /**
     The small numeric kit the effect units share: the engine's tanh, a four-lane float vector
     to run it and other sample-wise work over whole blocks, a biquad and a one-pole filter
-    state, and the guards every unit applies to what it is handed.
+    step, and the guards every unit applies to what it is handed.
 
     Every vector operation does exactly what the same scalar float expression does in each
     lane (IEEE single precision, the same rounding, the same comparison and NaN rules), so a
@@ -60,17 +60,13 @@ namespace DspHelpers
             smoothed.setTargetValue (value);
     }
 
-    /** The state of a one-pole low-pass y = x + c (y - x), with c = e^(-2 pi f / rate). */
-    struct OnePole
+    /** One sample through a one-pole low-pass held in `state`: y = x + c (y - x), with the
+        coefficient c = e^(-2 pi f / rate). Returns the new state. */
+    inline float onePole (float& state, float input, float coefficient) noexcept
     {
-        float process (float x, float coefficient) noexcept
-        {
-            state = x + coefficient * (state - x);
-            return state;
-        }
-
-        float state = 0.0f;
-    };
+        state = input + coefficient * (state - input);
+        return state;
+    }
 
     //==============================================================================
     /** Four float lanes. Lane 0 is the lowest address when loaded from memory. */
@@ -90,6 +86,10 @@ namespace DspHelpers
         /** Stores lanes 0 and 1 to p[0] and p[1]. */
         void storePair (float* p) const noexcept                   { _mm_store_sd (reinterpret_cast<double*> (p), _mm_castps_pd (v)); }
         static Float4 pair (float lane0, float lane1) noexcept     { return { _mm_setr_ps (lane0, lane1, 0.0f, 0.0f) }; }
+        static Float4 set (float lane0, float lane1, float lane2, float lane3) noexcept
+        {
+            return { _mm_setr_ps (lane0, lane1, lane2, lane3) };
+        }
         /** lane0 lane1 lane0 lane1: a per-channel constant for interleaved stereo. */
         static Float4 pairs (float lane0, float lane1) noexcept    { return { _mm_setr_ps (lane0, lane1, lane0, lane1) }; }
         /** p[0] p[0] p[1] p[1]: a per-sample value for two samples of interleaved stereo. */
@@ -170,6 +170,10 @@ namespace DspHelpers
         static Float4 loadPair (const float* p) noexcept           { return { { p[0], p[1], 0.0f, 0.0f } }; }
         void storePair (float* p) const noexcept                   { p[0] = v[0]; p[1] = v[1]; }
         static Float4 pair (float lane0, float lane1) noexcept     { return { { lane0, lane1, 0.0f, 0.0f } }; }
+        static Float4 set (float lane0, float lane1, float lane2, float lane3) noexcept
+        {
+            return { { lane0, lane1, lane2, lane3 } };
+        }
         static Float4 pairs (float lane0, float lane1) noexcept    { return { { lane0, lane1, lane0, lane1 } }; }
         static Float4 loadDuplicated (const float* p) noexcept     { return { { p[0], p[0], p[1], p[1] } }; }
         float lane (int index) const noexcept                      { return v[index]; }
