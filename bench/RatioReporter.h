@@ -32,15 +32,23 @@ namespace bench
         {
             for (const auto& run : runs)
             {
-                if (run.run_type != Run::RT_Iteration || run.error_occurred)
+                if (run.error_occurred)
+                    continue;
+
+                // With --benchmark_report_aggregates_only only the aggregates arrive; the
+                // median then stands in for the fastest repetition.
+                const bool repetition = run.run_type == Run::RT_Iteration;
+
+                if (! repetition && run.aggregate_name != "median")
                     continue;
 
                 const auto key = std::make_pair (run.run_name.function_name, run.run_name.args);
                 const auto time = run.GetAdjustedCPUTime();
-                const auto found = fastest.find (key);
+                auto& times = repetition ? fastest : medians;
+                const auto found = times.find (key);
 
-                if (found == fastest.end() || time < found->second)
-                    fastest[key] = time;
+                if (found == times.end() || time < found->second)
+                    times[key] = time;
             }
 
             ConsoleReporter::ReportRuns (runs);
@@ -50,6 +58,9 @@ namespace bench
         {
             auto& out = GetOutputStream();
             bool headed = false;
+
+            for (const auto& [key, median] : medians)
+                fastest.emplace (key, median);
 
             for (const auto& [key, replacementTime] : fastest)
                 for (const auto& comparison : comparisons)
@@ -63,7 +74,7 @@ namespace bench
                         continue;
 
                     if (! headed)
-                        out << "\nSpeed-up against the references timed in this run (fastest repetition):\n";
+                        out << "\nSpeed-up against the references timed in this run:\n";
 
                     headed = true;
                     out << "  " << comparison.label << " (" << key.second << "): "
@@ -75,6 +86,6 @@ namespace bench
 
     private:
         std::vector<Comparison> comparisons;
-        std::map<std::pair<std::string, std::string>, double> fastest;
+        std::map<std::pair<std::string, std::string>, double> fastest, medians;
     };
 }
