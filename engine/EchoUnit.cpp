@@ -1,4 +1,5 @@
 #include "EchoUnit.h"
+#include "DspHelpers.h"
 #include "InlineRandom.h"
 
 #include <algorithm>
@@ -25,28 +26,15 @@ namespace
         return value > lo ? (value < hi ? value : hi) : lo;
     }
 
-    float finiteOr (float value, float fallback) noexcept
-    {
-        return std::isfinite (value) ? value : fallback;
-    }
-
-    void setSmoothed (juce::SmoothedValue<float>& value, float newValue, bool reset) noexcept
-    {
-        if (reset)
-            value.setCurrentAndTargetValue (newValue);
-        else
-            value.setTargetValue (newValue);
-    }
+    using DspHelpers::finiteOr;
+    using DspHelpers::setSmoothed;
 }
 
 void EchoUnit::prepare (double newSampleRate)
 {
     // A rate that is not a positive number would make the line size and every coefficient
     // meaningless; fall back to the default rate instead.
-    if (! (newSampleRate > 0.0) || ! std::isfinite (newSampleRate))
-        newSampleRate = 48000.0;
-
-    sampleRate = (float) newSampleRate;
+    sampleRate = (float) DspHelpers::usableSampleRate (newSampleRate);
 
     // 2.5 s of delay, 7 ms of stereo offset and about 1 ms of wow and flutter, plus the
     // samples the four-point read needs around the read point.
@@ -213,7 +201,7 @@ void EchoUnit::computeModulation (int count, int numChannels) noexcept
             wow -= 1.0f;
 
         const auto v = 2.0f * draws.nextFloat() - 1.0f;
-        flutter = v + flutterCoeff * (flutter - v);
+        DspHelpers::onePole (flutter, v, flutterCoeff);
 
         chunk.delay[n] = limitDelay (delayNow + sampleRate * (0.0009f * std::sin (twoPi * wow)
                                                               + 0.00012f * flutterNormaliser * flutter),
@@ -281,9 +269,9 @@ int EchoUnit::readSpan (float* const* channelData, int start, int first, int cou
 
             const auto y = readCubic (lines[ch], readPoint);
             auto& state = filter[ch];
-            state.lowPassA = y + lowPassCoeff * (state.lowPassA - y);
-            state.lowPassB = state.lowPassA + lowPassCoeff * (state.lowPassB - state.lowPassA);
-            state.highPass = state.lowPassB + highPassCoeff * (state.highPass - state.lowPassB);
+            DspHelpers::onePole (state.lowPassA, y, lowPassCoeff);
+            DspHelpers::onePole (state.lowPassB, state.lowPassA, lowPassCoeff);
+            DspHelpers::onePole (state.highPass, state.lowPassB, highPassCoeff);
 
             chunk.wet[ch][n] = state.lowPassB - state.highPass;
             chunk.dry[ch][n] = channelData[ch][start + (int) n];
@@ -296,13 +284,21 @@ int EchoUnit::readSpan (float* const* channelData, int start, int first, int cou
 
 void EchoUnit::saturateSpan (int first, int span, int numChannels) noexcept
 {
-    // A channel that is not there would saturate a silent 0 that nothing reads.
+    // A channel that is not there would saturate a silent 0 that nothing reads. The tanh
+    // runs over the whole span at once.
     for (size_t ch = 0; ch < (size_t) numChannels; ++ch)
-        for (auto n = (size_t) first; n < (size_t) (first + span); ++n)
-        {
-            const auto wet = chunk.wet[ch][n];
-            chunk.saturated[ch][n] = std::tanh (1.1f * wet + 0.05f * wet * wet) / 1.1f;
-        }
+    {
+        auto* saturated = chunk.saturated[ch].data() + first;
+        const auto* wet = chunk.wet[ch].data() + first;
+
+        for (size_t n = 0; n < (size_t) span; ++n)
+            saturated[n] = 1.1f * wet[n] + 0.05f * wet[n] * wet[n];
+
+        DspHelpers::engineTanhInPlace (saturated, (size_t) span);
+
+        for (size_t n = 0; n < (size_t) span; ++n)
+            saturated[n] = saturated[n] / 1.1f;
+    }
 }
 
 void EchoUnit::writeSpan (float* const* channelData, int start, int first, int span, int numChannels,

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "DspHelpers.h"
+#include "HalfBandOversampler.h"
+
 #include <juce_dsp/juce_dsp.h>
 #include <array>
-#include <memory>
+#include <vector>
 
 /**
     The first effect of the chain: a fuzz that runs at four times the host rate.
@@ -15,6 +18,10 @@
     The processor advances its smoothed controls once per block and hands the unit each
     control's start and end value; the unit ramps them linearly across the oversampled block.
 
+    The oversampled block runs stage by stage (input filter, each clipper, the hiss, the
+    colour filters) with left and right in the lanes of one vector, so only the true
+    recursions run sample by sample and the clippers' tanh runs over whole vectors.
+
     Threads: everything runs on the audio thread; prepare only while no block is processed.
 */
 class FuzzUnit
@@ -24,11 +31,10 @@ public:
     struct Channel
     {
         /** Sets the coefficients for the oversampled rate (Hz) and clears the followers,
-            the couplings and the DC blocker. Allocates the filters' state. */
+            the couplings, the DC blocker and both filters. */
         void prepare (double oversampledRate);
 
-        /** Zeroes every signal state, including both filters', keeping the coefficients.
-            Does not allocate once prepared. */
+        /** Zeroes every signal state, including both filters', keeping the coefficients. */
         void clearState() noexcept;
 
         float kPos1 = 1.8f, kNeg1 = 2.6f;
@@ -46,16 +52,17 @@ public:
         float biasB = -0.02f;
         float dcCoef = 0.999f;
         float dcIn = 0.0f, dcOut = 0.0f;
-        juce::dsp::IIR::Filter<float> presenceFilter;
+        DspHelpers::Biquad presenceFilter;          // peak filter
         float toneS1 = 0.0f, toneS2 = 0.0f;
         float octaveEnv = 0.0f;
-        juce::dsp::IIR::Filter<float> inputHighPass;
+        DspHelpers::Biquad inputHighPass;           // second-order high-pass
     };
 
     FuzzUnit() = default;
 
     /** Builds a fresh 4x oversampler for the given maximum block size and channel count,
-        sets the coefficients for four times the given rate and clears all state. Allocates. */
+        sizes the work buffers, sets the coefficients for four times the given rate and
+        clears all state. Allocates. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     /** The oversampler's latency in host samples (a whole number); 0 before prepare. */
@@ -95,15 +102,50 @@ private:
         float drive, driveDelta, type, typeDelta, blend, blendDelta, tone, toneDelta, octave, octaveDelta;
     };
 
+    using Float4 = DspHelpers::Float4;
+    struct EnvelopeFollower;
+
+    /** Per-block work space, sized by prepare. Stereo signals are interleaved (left, right
+        per oversampled sample); controls hold one value per oversampled sample. */
+    struct Workspace
+    {
+        void prepare (size_t maxOversampled);
+
+        std::vector<float> dry, circuit, germanium, envelope, silicon;
+        std::vector<float> germaniumGain, siliconGain, type, blend, octave;
+        std::vector<juce::uint32> draws;    // the random draws of both channels' hiss, in order
+        std::vector<float> hiss;            // their hiss values
+    };
+
+    /** Oversampled samples begin .. end - 1 of a block; empty by default. */
+    struct Range
+    {
+        size_t begin = 0, end = 0;
+        size_t length() const noexcept    { return end - begin; }
+    };
+
     void processOversampled (juce::dsp::AudioBlock<float>& oversampled, size_t numChannels,
                              size_t firstIndex, float step, const Ramps& ramps) noexcept;
+
+    // The stages of processOversampled, in signal order, each over the n samples of the block.
+    void computeControls (size_t n, size_t firstIndex, float step, const Ramps& ramps) noexcept;
+    void runInputStage (size_t n, bool stereo) noexcept;
+    void runGermanium (size_t n, size_t numChannels) noexcept;
+    void followGermaniumEnvelopes (std::array<EnvelopeFollower, 3>& followers, const std::array<Range, 3>& ranges) noexcept;
+    void clipGermaniumStage (size_t stage, Range range, float gain) noexcept;
+    void addHiss (size_t n, size_t numChannels) noexcept;
+    void runSilicon (size_t n, bool stereo) noexcept;
+    void mixCircuits (size_t n, bool germaniumRan, bool siliconRan) noexcept;
+    void runColourStage (size_t n, size_t firstIndex, float step, const Ramps& ramps, bool stereo) noexcept;
+
     void clearChannels() noexcept;
 
     double oversampledRate = 176400.0;
     float lastBlend = 0.0f;
     std::array<Channel, 2> channels;
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    HalfBandOversampler oversampler;
     juce::Random noise;
+    Workspace work;
 
     // What the oversampler was built for: it must never be handed a longer block or more
     // channels than these. Set by prepare.

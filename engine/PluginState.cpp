@@ -3,6 +3,7 @@
 #include "SafeXml.h"
 
 #include <cmath>
+#include <vector>
 
 namespace PluginState
 {
@@ -10,6 +11,24 @@ namespace PluginState
 namespace
 {
     const juce::Identifier dualFilterProperty { "dualFilter" };
+
+    // A tree has nothing that text between elements could become (the framework's
+    // conversion asserts on it and leaves an empty child); state from outside may hold
+    // some all the same.
+    void dropText (juce::XmlElement& root)
+    {
+        std::vector<juce::XmlElement*> pending { &root };
+
+        while (! pending.empty())
+        {
+            auto* element = pending.back();
+            pending.pop_back();
+            element->deleteAllTextElements();
+
+            for (auto* child : element->getChildIterator())
+                pending.push_back (child);
+        }
+    }
 
     // Restored state comes from outside: "nan" and "inf" read as numbers, and a value
     // too large for a float becomes infinite. Without its "value" the framework gives
@@ -111,6 +130,7 @@ void restore (juce::AudioProcessorValueTreeState& apvts, PresetManager& presets,
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
         return;
 
+    dropText (*xml);
     auto tree = juce::ValueTree::fromXml (*xml);
 
     if (! tree.isValid())

@@ -1,12 +1,8 @@
 #include "ReverbUnit.h"
+#include "DspHelpers.h"
 
 #include <cmath>
-#include <functional>
 #include <utility>
-
-#if defined (__SSE2__)
- #include <emmintrin.h>
-#endif
 
 namespace
 {
@@ -39,36 +35,12 @@ namespace
     /** The three spring tanks side by side, one per lane (the fourth lane idles), so that one
         operation advances the same allpass section of every tank. Each lane does exactly the
         float arithmetic of a single tank. */
-    struct TankLanes
+    using TankLanes = DspHelpers::Float4;
+
+    TankLanes tankLanesOf (float a, float b, float c) noexcept
     {
-       #if defined (__SSE2__)
-        __m128 v;
-
-        static TankLanes of (float a, float b, float c) noexcept  { return { _mm_setr_ps (a, b, c, 0.0f) }; }
-        static TankLanes load (const float* p) noexcept            { return { _mm_load_ps (p) }; }
-        void store (float* p) const noexcept                       { _mm_store_ps (p, v); }
-
-        friend TankLanes operator+ (TankLanes x, TankLanes y) noexcept  { return { _mm_add_ps (x.v, y.v) }; }
-        friend TankLanes operator- (TankLanes x, TankLanes y) noexcept  { return { _mm_sub_ps (x.v, y.v) }; }
-        friend TankLanes operator* (TankLanes x, TankLanes y) noexcept  { return { _mm_mul_ps (x.v, y.v) }; }
-       #else
-        std::array<float, 4> v;
-
-        static TankLanes of (float a, float b, float c) noexcept  { return { { a, b, c, 0.0f } }; }
-        static TankLanes load (const float* p) noexcept            { return { { p[0], p[1], p[2], p[3] } }; }
-        void store (float* p) const noexcept                       { std::copy (v.begin(), v.end(), p); }
-
-        template <typename Op>
-        static TankLanes apply (TankLanes x, TankLanes y, Op op) noexcept
-        {
-            return { { op (x.v[0], y.v[0]), op (x.v[1], y.v[1]), op (x.v[2], y.v[2]), op (x.v[3], y.v[3]) } };
-        }
-
-        friend TankLanes operator+ (TankLanes x, TankLanes y) noexcept  { return apply (x, y, std::plus<float>()); }
-        friend TankLanes operator- (TankLanes x, TankLanes y) noexcept  { return apply (x, y, std::minus<float>()); }
-        friend TankLanes operator* (TankLanes x, TankLanes y) noexcept  { return apply (x, y, std::multiplies<float>()); }
-       #endif
-    };
+        return TankLanes::set (a, b, c, 0.0f);
+    }
 
     using SpringTanks = std::array<ReverbUnit::SpringTank, 3>;
 
@@ -91,8 +63,8 @@ namespace
             for (size_t j = 0; j < (size_t) numSections; ++j)
             {
                 const auto k = (size_t) first + j;
-                inPrev[j] = TankLanes::of (tanks[0].apIn[k], tanks[1].apIn[k], tanks[2].apIn[k]);
-                outPrev[j] = TankLanes::of (tanks[0].apOut[k], tanks[1].apOut[k], tanks[2].apOut[k]);
+                inPrev[j] = tankLanesOf (tanks[0].apIn[k], tanks[1].apIn[k], tanks[2].apIn[k]);
+                outPrev[j] = tankLanesOf (tanks[0].apOut[k], tanks[1].apOut[k], tanks[2].apOut[k]);
             }
         }
 
@@ -172,7 +144,7 @@ namespace
     /** Passes count samples of lanes through the 36 dispersion allpasses of every tank. */
     void runSpringAllpasses (SpringTanks& tanks, float* lanes, int count) noexcept
     {
-        const auto c = TankLanes::of (tanks[0].dispersion, tanks[1].dispersion, tanks[2].dispersion);
+        const auto c = tankLanesOf (tanks[0].dispersion, tanks[1].dispersion, tanks[2].dispersion);
 
         for (int first = 0; first < ReverbUnit::SpringTank::numAllpasses; first += AllpassWavefront::numSections)
         {
@@ -233,11 +205,8 @@ bool ReverbUnit::SpringTank::holdsAbove (float level) const noexcept
 //==============================================================================
 void ReverbUnit::prepare (double newSampleRate)
 {
-    sampleRate = (float) newSampleRate;
-
     // A rate that is not a positive number would size every line from garbage.
-    if (! (sampleRate > 0.0f) || ! std::isfinite (sampleRate))
-        sampleRate = 48000.0f;
+    sampleRate = (float) DspHelpers::usableSampleRate (newSampleRate);
 
     const auto dispersion = juce::jlimit (0.3f, 0.85f, 0.62f + 0.12f * std::log2 (sampleRate / 48000.0f));
 
@@ -526,8 +495,7 @@ void ReverbUnit::runSpring (int first, int count) noexcept
 
     // The saturation of every tank's recirculation in one run over the lanes (the idle
     // lane's tanh of 0 is 0): the values are independent, so they can go through whole.
-    for (int k = 0; k < 4 * count; ++k)
-        lanes[k] = std::tanh (lanes[k]);
+    DspHelpers::engineTanhInPlace (lanes, (size_t) (4 * count));
 
     for (size_t i = 0; i < (size_t) numSprings; ++i)
     {
@@ -554,10 +522,10 @@ void ReverbUnit::filterSpringOutput (int first, int count) noexcept
         const auto a = y1 - y2 + y3;
         const auto b = -y1 + y2 + y3;
 
-        toneA = a + springToneCoeff * (toneA - a);
-        toneB = b + springToneCoeff * (toneB - b);
-        lowA = toneA + springLowCutCoeff * (lowA - toneA);
-        lowB = toneB + springLowCutCoeff * (lowB - toneB);
+        DspHelpers::onePole (toneA, a, springToneCoeff);
+        DspHelpers::onePole (toneB, b, springToneCoeff);
+        DspHelpers::onePole (lowA, toneA, springLowCutCoeff);
+        DspHelpers::onePole (lowB, toneB, springLowCutCoeff);
 
         const auto n = (size_t) (first + s);
         const auto weight = (1.0f - chunk.type[n]) * 0.55f;
@@ -594,7 +562,7 @@ void ReverbUnit::runPlateWhereSelected (int count) noexcept
         for (size_t k = 0; k < (size_t) numPlateLines; ++k)
         {
             const auto c = combLines[k].read();
-            combDamp[k] = c + plateDampCoeff * (combDamp[k] - c);
+            DspHelpers::onePole (combDamp[k], c, plateDampCoeff);
             o[k] = combDamp[k] * combGains[k];
         }
 
@@ -606,8 +574,8 @@ void ReverbUnit::runPlateWhereSelected (int count) noexcept
 
         const auto qA = o[0] - o[2] + 0.6f * o[1];
         const auto qB = o[1] - o[3] + 0.6f * o[2];
-        plateLowA = qA + plateLowCutCoeff * (plateLowA - qA);
-        plateLowB = qB + plateLowCutCoeff * (plateLowB - qB);
+        DspHelpers::onePole (plateLowA, qA, plateLowCutCoeff);
+        DspHelpers::onePole (plateLowB, qB, plateLowCutCoeff);
         chunk.wetA[(size_t) s] += (qA - plateLowA) * type * 0.42f;
         chunk.wetB[(size_t) s] += (qB - plateLowB) * type * 0.42f;
     }

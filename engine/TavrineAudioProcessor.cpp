@@ -1,4 +1,5 @@
 #include "TavrineAudioProcessor.h"
+#include "DspHelpers.h"
 #include "PluginState.h"
 #include "editor/TavrineAudioProcessorEditor.h"
 
@@ -17,14 +18,7 @@ namespace
 
     float toSwitch (bool on) noexcept { return on ? 1.0f : 0.0f; }
 
-    template <typename Smoothed>
-    void setSmoothed (Smoothed& smoothed, float value, bool snap) noexcept
-    {
-        if (snap)
-            smoothed.setCurrentAndTargetValue (value);
-        else
-            smoothed.setTargetValue (value);
-    }
+    using DspHelpers::setSmoothed;
 }
 
 //==============================================================================

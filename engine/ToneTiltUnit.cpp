@@ -1,4 +1,5 @@
 #include "ToneTiltUnit.h"
+#include "DspHelpers.h"
 
 namespace
 {
@@ -15,7 +16,7 @@ namespace
 void ToneTiltUnit::prepare (const juce::dsp::ProcessSpec& spec)
 {
     // A rate that is not a positive number would make every coefficient meaningless.
-    rate = spec.sampleRate > 0.0 && std::isfinite (spec.sampleRate) ? spec.sampleRate : 48000.0;
+    rate = DspHelpers::usableSampleRate (spec.sampleRate);
     lowShelf.prepare (spec);
     highShelf.prepare (spec);
     lastTone = std::numeric_limits<float>::quiet_NaN();

@@ -1,9 +1,10 @@
 #include "TremoloUnit.h"
+#include "DspHelpers.h"
 
 namespace
 {
     // Scales tanh (5 sin) so the square reaches exactly 1 at the sine's peaks.
-    const float squareNormaliser = 1.0f / std::tanh (5.0f);
+    const float squareNormaliser = 1.0f / DspHelpers::engineTanh (5.0f);
 }
 
 void TremoloUnit::prepare (double sampleRate) noexcept
@@ -129,7 +130,9 @@ void TremoloUnit::shapeOscillator (const Samples& sine, Samples& lfo, int count,
 
     // The tanh of the whole chunk in one run, then the blend from the sine to the square.
     for (size_t n = 0; n < (size_t) count; ++n)
-        lfo[n] = std::tanh (5.0f * sine[n]);
+        lfo[n] = 5.0f * sine[n];
+
+    DspHelpers::engineTanhInPlace (lfo.data(), (size_t) count);
 
     for (size_t n = 0; n < (size_t) count; ++n)
     {

@@ -1,4 +1,5 @@
 #include "TurntableUnit.h"
+#include "DspHelpers.h"
 
 #include <cmath>
 
@@ -27,8 +28,8 @@ namespace
 void TurntableUnit::prepare (double sampleRate)
 {
     // A rate that is not a positive number would size the rings from garbage (a NaN rate
-    // asks for billions of samples); the deck then runs at its default rate instead.
-    rate = sampleRate > 0.0 && std::isfinite (sampleRate) ? (float) sampleRate : 44100.0f;
+    // asks for billions of samples); the deck then runs at the engine's fallback rate instead.
+    rate = (float) DspHelpers::usableSampleRate (sampleRate);
 
     window = std::max (rate * 0.06f, 64.0f);
     pitchSize = juce::nextPowerOfTwo ((int) window + 16);

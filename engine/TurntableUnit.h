@@ -26,7 +26,7 @@ class TurntableUnit
 public:
     TurntableUnit() = default;
 
-    /** Sets the sample rate (Hz; anything but a positive number gives 44100), sizes and
+    /** Sets the sample rate (Hz; anything but a positive number gives the engine's fallback of 48000), sizes and
         clears the four rings and sets the ramp and smoothing coefficients. Leaves the deck
         state (ratios, shifter mix, engaged, motor, lag and restart fade) for the processor's
         reset. Allocates. */

@@ -1,4 +1,5 @@
 #include "WearUnit.h"
+#include "DspHelpers.h"
 #include "InlineRandom.h"
 
 #include <cmath>
@@ -7,21 +8,14 @@ namespace
 {
     constexpr float twoPi = 6.2831855f;
 
-    /** A finite value, or the fallback when it is NaN or infinite. */
-    float finiteOr (float value, float fallback) noexcept
-    {
-        return std::isfinite (value) ? value : fallback;
-    }
+    using DspHelpers::finiteOr;
 }
 
 void WearUnit::prepare (double newSampleRate)
 {
-    sampleRate = (float) newSampleRate;
-
     // A rate that is not a positive number would make every size and coefficient below
     // meaningless; fall back to the default rate rather than size lines from garbage.
-    if (! (sampleRate > 0.0f) || ! std::isfinite (sampleRate))
-        sampleRate = 48000.0f;
+    sampleRate = (float) DspHelpers::usableSampleRate (newSampleRate);
 
     lineLength = 8 + (int) (0.01f * sampleRate);
 
@@ -115,7 +109,7 @@ void WearUnit::computeModulationAndNoise (int count, const BlockSettings& settin
             wow -= 1.0f;
 
         const auto u = 2.0f * draws.nextFloat() - 1.0f;
-        flutterLowPass = u + flutterCoeff * (flutterLowPass - u);
+        DspHelpers::onePole (flutterLowPass, u, flutterCoeff);
         const auto flutter = juce::jlimit (-1.0f, 1.0f, flutterLowPass * flutterNormaliser);
 
         auto delay = (0.5f * std::sin (twoPi * wow) + 0.5f) * settings.wowDepth
@@ -149,7 +143,7 @@ void WearUnit::computeModulationAndNoise (int count, const BlockSettings& settin
         for (size_t j = 0; j < (size_t) maxChannels; ++j)
         {
             const auto white = 2.0f * draws.nextFloat() - 1.0f;
-            hiss[j] = white + hissCoeff * (hiss[j] - white);
+            DspHelpers::onePole (hiss[j], white, hissCoeff);
             chunk.hiss[j][n] = hiss[j];
         }
     }
@@ -190,9 +184,9 @@ void WearUnit::runLines (float* const* outputs, int start, int count, int numCha
             const auto current = line[(size_t) index];
             const auto y = current + (line[(size_t) nextIndex] - current) * fraction;
 
-            f.rollOffA = y + settings.rollOffCoeff * (f.rollOffA - y);
-            f.rollOffB = f.rollOffA + settings.rollOffCoeff * (f.rollOffB - f.rollOffA);
-            f.lowCut = f.rollOffB + settings.lowCutCoeff * (f.lowCut - f.rollOffB);
+            DspHelpers::onePole (f.rollOffA, y, settings.rollOffCoeff);
+            DspHelpers::onePole (f.rollOffB, f.rollOffA, settings.rollOffCoeff);
+            DspHelpers::onePole (f.lowCut, f.rollOffB, settings.lowCutCoeff);
 
             samples[s] = (f.rollOffB - f.lowCut) + settings.hissGain * chunk.hiss[ch][(size_t) n] + chunk.click[ch][(size_t) n];
         };

@@ -144,12 +144,23 @@ TEST (OutsideXml, NoTextKeepsTheReadersBusy)
         "Qm9vdmFsdWU9IjFlMzAuPD94bWxu3iI/Pv9kPSJieXBhc3MiIHZhbHVlPUEvIi8+PFBBUkFNIGl0PSIiIHZhbHVlPSIyIi8+PFBBUkFNLz48L1dl"
         "eWxhblByZXNl/////////z90Pg0K"));
 
+    // Under AddressSanitizer in a debug build every copy of memory is checked and costs many
+    // times more, so the texts there are an eighth as long and the bound is wider: the
+    // readers' memory use is checked on texts of every kind, and a hang still shows.
+   #if defined (__SANITIZE_ADDRESS__)
+    static constexpr size_t textBytes = 1000000 / 8;
+    constexpr double boundMilliseconds = 30000.0;
+   #else
+    static constexpr size_t textBytes = 1000000;
+    constexpr double boundMilliseconds = 5000.0;
+   #endif
+
     const auto repeated = [] (const std::string& head, const std::string& unit, const std::string& tail)
     {
         std::string text = head;
         std::string numbered;
 
-        for (int i = 0; text.size() < 1000000; ++i)
+        for (int i = 0; text.size() < textBytes; ++i)
         {
             numbered = unit;
             const auto mark = numbered.find ('@');
@@ -179,15 +190,15 @@ TEST (OutsideXml, NoTextKeepsTheReadersBusy)
         repeated ("<a>", "<b@/>", "</a>"),
     };
 
-    // A bound far above the time these take (under 0.2 s each, the unique names under 2 s
-    // as the framework pools every name it meets), far below a hang.
+    // A bound far above the time these take in a release build (under 0.2 s each, the
+    // unique names under 2 s as the framework pools every name it meets), far below a hang.
     for (const auto& text : texts)
     {
         for (const auto utf8Only : { false, true })
         {
             const auto started = juce::Time::getMillisecondCounterHiRes();
             readAs (text, utf8Only);
-            EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 5000.0) << text.substr (0, 40);
+            EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, boundMilliseconds) << text.substr (0, 40);
         }
     }
 }
