@@ -112,12 +112,13 @@ namespace
 }
 
 //==============================================================================
-TavrineAudioProcessorEditor::TavrineAudioProcessorEditor (TavrineAudioProcessor& p)
+TavrineAudioProcessorEditor::TavrineAudioProcessorEditor (TavrineAudioProcessor& p, EditorClock& clock)
     : AudioProcessorEditor (&p),
       audioProcessor (p),
-      turntable (parameterOf (p, ParamIDs::bypass), p.apvts.getRawParameterValue (ParamIDs::ttRpm), p.apvts.getRawParameterValue (ParamIDs::ttPitch)),
-      statusLed (p.apvts.getRawParameterValue (ParamIDs::bypass)),
-      presetPlaque (p.presetManager),
+      turntable (parameterOf (p, ParamIDs::bypass), p.apvts.getRawParameterValue (ParamIDs::ttRpm),
+                 p.apvts.getRawParameterValue (ParamIDs::ttPitch), clock),
+      statusLed (p.apvts.getRawParameterValue (ParamIDs::bypass), clock),
+      presetPlaque (p.presetManager, clock),
       startStopButton (parameterOf (p, ParamIDs::bypass)),
       speedSelector (parameterOf (p, ParamIDs::ttRpm))
 {

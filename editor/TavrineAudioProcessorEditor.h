@@ -105,7 +105,9 @@ struct ModuleSection
 class TavrineAudioProcessorEditor final : public juce::AudioProcessorEditor
 {
 public:
-    explicit TavrineAudioProcessorEditor (TavrineAudioProcessor&);
+    /** The turntable's animation and the lamp's and plaque's polls run on the clock given,
+        the system clock unless a test drives it; the clock must outlive the editor. */
+    explicit TavrineAudioProcessorEditor (TavrineAudioProcessor&, EditorClock& clock = EditorClock::getSystemClock());
     ~TavrineAudioProcessorEditor() override;
 
     void paint (juce::Graphics&) override;

@@ -31,7 +31,8 @@ TavrineAudioProcessor::TavrineAudioProcessor (Options options)
     : AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                        .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, nullptr, "TAVRINE", createParameterLayout()),
-      latencyOverride (options.latencyOverride)
+      latencyOverride (options.latencyOverride),
+      editorClock (options.editorClock)
 {
     for (auto* parameter : getParameters())
     {
@@ -429,7 +430,7 @@ bool TavrineAudioProcessor::isMidiEffect() const            { return false; }
 
 juce::AudioProcessorEditor* TavrineAudioProcessor::createEditor()
 {
-    return new TavrineAudioProcessorEditor (*this);
+    return new TavrineAudioProcessorEditor (*this, editorClock != nullptr ? *editorClock : EditorClock::getSystemClock());
 }
 
 bool TavrineAudioProcessor::hasEditor() const { return true; }

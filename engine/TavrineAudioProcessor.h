@@ -26,6 +26,8 @@
     Construction, destruction, the editor and the state calls run on the message thread;
     prepareToPlay, releaseResources and processBlock run on the audio thread. The only data the
     two share are the parameters' atomic plain values. */
+class EditorClock;
+
 class TavrineAudioProcessor final : public juce::AudioProcessor
 {
 public:
@@ -35,6 +37,11 @@ public:
         /** When zero or more, prepareToPlay reports this many samples of latency instead of
             the fuzz's, so that a test can give the dry path any lag it likes. */
         int latencyOverride = -1;
+
+        /** When set, the editors this processor creates run their animation and polls on
+            this clock instead of the system clock, so that a test steps them itself. It
+            must outlive every editor. */
+        EditorClock* editorClock = nullptr;
     };
 
     TavrineAudioProcessor();
@@ -144,6 +151,9 @@ private:
 
     /** Options::latencyOverride, fixed at construction. */
     const int latencyOverride;
+
+    /** Options::editorClock, fixed at construction. */
+    EditorClock* const editorClock;
 
     /** Plain default of each parameter, the stand-in for a non-finite stored value. */
     std::map<std::string, float, std::less<>> parameterDefaults;

@@ -4,13 +4,16 @@
 #include "engine/TavrineAudioProcessor.h"
 #include "tests/support/ComponentHarness.h"
 #include "tests/support/EditorTestAccess.h"
+#include "tests/support/ManualClock.h"
+#include "tests/support/ReferenceImages.h"
 
 #include <malloc.h>
 
 #include <cmath>
 
 // The whole plug-in window, built by the processor as a host would ask for it, shown in a
-// window of its own on the virtual display.
+// window of its own on the virtual display. Its turntable, lamp and plaque run on a clock
+// that only the test advances, so every picture of the window comes out the same.
 namespace
 {
     using Rect = juce::Rectangle<int>;
@@ -31,6 +34,13 @@ namespace
     float getPlain (TavrineAudioProcessor& processor, const char* id)
     {
         return processor.apvts.getRawParameterValue (id)->load();
+    }
+
+    TavrineAudioProcessor::Options withEditorClock (EditorClock& clock)
+    {
+        TavrineAudioProcessor::Options options;
+        options.editorClock = &clock;
+        return options;
     }
 
     struct EditorWindow : ::testing::Test
@@ -63,7 +73,8 @@ namespace
                                std::abs (a.getBlue() - b.getBlue()));
         }
 
-        TavrineAudioProcessor processor;
+        ManualClock clock;
+        TavrineAudioProcessor processor { withEditorClock (clock) };
         TavrineAudioProcessorEditor* editor;
 
         /** The editor's members, for checking each control's binding and place. */
@@ -154,21 +165,23 @@ TEST_F (EditorWindow, EveryChildSitsAtItsLayoutRectangle)
 }
 
 //==============================================================================
-// Pictures of the whole window for a person to look at (build/renders).
+// Pictures of the whole window, compared with the references in tests/data/renders and
+// written to build/renders for a person to look at.
 TEST_F (EditorWindow, RendersTheWindowNewAndWithTheDeckStopped)
 {
     const auto fresh = harness->render();
     EXPECT_EQ (fresh.getWidth(), 940);
     EXPECT_GT (countInkPixels (fresh, juce::Colour (0xffefeade)), 100000);
-    EXPECT_TRUE (writeRender (fresh, "editor_window").existsAsFile());
+    referenceImages::expectMatches (fresh, "editor_window");
 
+    // The record runs down in about a second and a quarter; the lamp's poll sees the stop.
     setPlain (processor, ParamIDs::bypass, 1.0f);
-    EXPECT_TRUE (harness->pumpUntil ([this] { return ! parts->turntable.isTimerRunning(); }, 8000));
-    harness->pump (120);
+    clock.advance (8000);
+    EXPECT_FALSE (clock.isTimerRunning (parts->turntable));
 
     const auto stopped = harness->render();
     EXPECT_FALSE (imagesEqual (fresh, stopped));
-    EXPECT_TRUE (writeRender (stopped, "editor_window_deck_stopped").existsAsFile());
+    referenceImages::expectMatches (stopped, "editor_window_deck_stopped");
 }
 
 //==============================================================================
@@ -372,7 +385,7 @@ TEST_F (EditorWindow, SyncRebindsTheTimeKnobs)
 
         // A window opened while synced starts on the division.
         {
-            TavrineAudioProcessorEditor second (processor);
+            TavrineAudioProcessorEditor second (processor, clock);
             expectBoundTo (TavrineAudioProcessorEditorTestAccess (second).moduleKnobs[c.knob], c.noteId, "NOTE");
         }
 

@@ -14,7 +14,7 @@
     machine resolves), run the render tests with TAVRINE_WRITE_REFERENCES set:
 
         TAVRINE_WRITE_REFERENCES=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
-            build/tests/TavrineTests --gtest_filter='EditorKitRenders.*'
+            build/tests/TavrineTests --gtest_filter='EditorKitRenders.*:EditorWindow.Renders*'
 
     then look at the pictures and commit them (tests/data/README.md says more).
 */
