@@ -1,4 +1,5 @@
 #include "EchoUnit.h"
+#include "InlineRandom.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +11,12 @@ namespace
     /** The longest delay the lines are sized for, in seconds. */
     constexpr float maxDelaySeconds = 2.5f;
 
-    /** Energy at or below which a switched-off echo counts as silent. */
-    constexpr float idleEnergy = 1.0e-7f;
+    /** The shortest delay in samples: the read needs one sample before the read point. */
+    constexpr float minDelay = 2.0f;
+
+    /** A sample in the lines at or below this magnitude (-80 dBFS) can no longer be heard,
+        whatever the feedback does with it before it is overwritten. */
+    constexpr float inaudibleLevel = 1.0e-4f;
 
     /** Limits a delay in samples to lo .. hi; NaN gives lo. Every delay passes through here
         before it becomes an index, so no parameter value can move a read outside the line. */
@@ -51,6 +56,8 @@ void EchoUnit::prepare (double newSampleRate)
         line.assign ((size_t) lineLength, 0.0f);
 
     writePos = 0;
+    quietWrites = lineLength;
+    linesWritten = false;
 
     glideCoeff = std::exp (-1.0f / (0.22f * sampleRate));
     highPassCoeff = std::exp (-1005.3097f / sampleRate);
@@ -97,20 +104,54 @@ void EchoUnit::setParameters (bool isOn, float timeMs, float repeats, float mixA
     setSmoothed (on, isOn ? 1.0f : 0.0f, reset);
 }
 
+float EchoUnit::readCubic (const std::vector<float>& line, float readPoint) const noexcept
+{
+    // Rounding can put a read point just below 0 onto lineLength itself; every tap is
+    // taken modulo the line.
+    auto i = (int) readPoint;
+    const auto fr = readPoint - (float) i;
+    if (i >= lineLength)
+        i -= lineLength;
+
+    const auto im1 = i == 0 ? lineLength - 1 : i - 1;
+    const auto i1 = i + 1 < lineLength ? i + 1 : i + 1 - lineLength;
+    const auto i2 = i + 2 < lineLength ? i + 2 : i + 2 - lineLength;
+
+    const auto ym1 = line[(size_t) im1];
+    const auto y0 = line[(size_t) i];
+    const auto y1 = line[(size_t) i1];
+    const auto y2 = line[(size_t) i2];
+
+    return (((1.5f * (y0 - y1) + 0.5f * (y2 - ym1)) * fr
+             + (ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2)) * fr
+            + 0.5f * (y1 - ym1)) * fr
+           + y0;
+}
+
 void EchoUnit::skipIdleBlock (int numSamples) noexcept
 {
     for (auto* value : { &feedback, &mix, &on, &pingPong, &offsetA, &offsetB, &hold })
         value->skip (numSamples);
 
     currentDelay = targetDelay;
+
+    if (linesWritten)
+        clearLines();
 }
 
-void EchoUnit::recoverFromNonFiniteState() noexcept
+void EchoUnit::clearLines() noexcept
 {
     for (auto& line : lines)
         std::fill (line.begin(), line.end(), 0.0f);
 
     filters = {};
+    quietWrites = lineLength;
+    linesWritten = false;
+}
+
+void EchoUnit::recoverFromNonFiniteState() noexcept
+{
+    clearLines();
     energy = 0.0f;
 }
 
@@ -122,121 +163,196 @@ void EchoUnit::process (juce::AudioBuffer<float>& buffer) noexcept
     if (lines[0].empty() || numChannels < 1)
         return;
 
-    if (! (on.getTargetValue() > 0.0f) && ! on.isSmoothing() && ! (energy > idleEnergy))
+    if (! (on.getTargetValue() > 0.0f) && ! on.isSmoothing() && quietWrites >= lineLength)
     {
         skipIdleBlock (numSamples);
         return;
     }
 
+    float* const channelData[maxChannels] = { buffer.getWritePointer (0),
+                                              numChannels > 1 ? buffer.getWritePointer (1) : nullptr };
+    BlockTotals totals;
+
+    // The modulation and the settings do not depend on the audio, so each chunk works them
+    // out first; then the samples run through the lines.
+    for (int start = 0; start < numSamples; start += maxChunkLength)
+    {
+        const auto count = juce::jmin (maxChunkLength, numSamples - start);
+        computeModulation (count, numChannels);
+        runLines (channelData, start, count, numChannels, totals);
+    }
+
+    energy = totals.energySum / (float) juce::jmax (1, numChannels * numSamples);
+    linesWritten = true;
+    quietWrites = totals.lastAudibleWrite >= 0 ? numSamples - 1 - totals.lastAudibleWrite
+                                               : juce::jmin (lineLength, quietWrites + numSamples);
+
+    if (! std::isfinite (energy) || ! std::isfinite (totals.inputSum))
+        recoverFromNonFiniteState();
+}
+
+void EchoUnit::computeModulation (int count, int numChannels) noexcept
+{
     // The read needs one sample before and two after the read point, so every delay stays
     // between 2 and lineLength - 4 samples.
-    const auto minDelay = 2.0f;
     const auto maxDelay = (float) (lineLength - 4);
-    const auto lineLengthF = (float) lineLength;
 
-    float* channelData[maxChannels] = { buffer.getWritePointer (0),
-                                        numChannels > 1 ? buffer.getWritePointer (1) : nullptr };
-    float energySum = 0.0f;
-    // Sum of the input, kept only to notice a non-finite input sample at the block's end.
-    float inputSum = 0.0f;
+    // What changes per sample lives in locals: the values stored cannot overwrite them, so
+    // they stay in registers.
+    InlineRandom draws (random);
+    auto delayNow = currentDelay;
+    auto wow = wowPhase;
+    auto flutter = flutterState;
 
-    for (int n = 0; n < numSamples; ++n)
+    for (size_t n = 0; n < (size_t) count; ++n)
     {
-        currentDelay = targetDelay + (currentDelay - targetDelay) * glideCoeff;
+        delayNow = targetDelay + (delayNow - targetDelay) * glideCoeff;
 
-        wowPhase += wowIncrement;
-        if (wowPhase >= 1.0f)
-            wowPhase -= 1.0f;
+        wow += wowIncrement;
+        if (wow >= 1.0f)
+            wow -= 1.0f;
 
-        const auto v = 2.0f * random.nextFloat() - 1.0f;
-        flutterState = v + flutterCoeff * (flutterState - v);
+        const auto v = 2.0f * draws.nextFloat() - 1.0f;
+        flutter = v + flutterCoeff * (flutter - v);
 
-        const auto modulatedDelay = limitDelay (currentDelay + sampleRate * (0.0009f * std::sin (twoPi * wowPhase)
-                                                                             + 0.00012f * flutterNormaliser * flutterState),
-                                                minDelay, maxDelay);
+        chunk.delay[n] = limitDelay (delayNow + sampleRate * (0.0009f * std::sin (twoPi * wow)
+                                                              + 0.00012f * flutterNormaliser * flutter),
+                                     minDelay, maxDelay);
 
         const auto h = hold.getNextValue();
         const auto f = feedback.getNextValue();
-        const auto m = mix.getNextValue();
+        chunk.mix[n] = mix.getNextValue();
         const auto e = on.getNextValue();
-        const float offsets[maxChannels] = { offsetA.getNextValue(), offsetB.getNextValue() };
+        chunk.offsets[0][n] = offsetA.getNextValue();
+        chunk.offsets[1][n] = offsetB.getNextValue();
         const auto pingPongValue = pingPong.getNextValue();
-        const auto p = numChannels > 1 ? pingPongValue : 0.0f;
 
-        const auto feedbackGain = f + h * (1.1f - f);
-        const auto inputGain = (1.0f - h) * e;
+        chunk.feedbackGain[n] = f + h * (1.1f - f);
+        chunk.inputGain[n] = (1.0f - h) * e;
+        chunk.pingPong[n] = numChannels > 1 ? pingPongValue : 0.0f;
+    }
 
-        float wet[maxChannels] = {}, dry[maxChannels] = {}, saturated[maxChannels] = {};
+    currentDelay = delayNow;
+    wowPhase = wow;
+    flutterState = flutter;
+}
 
-        for (int ch = 0; ch < numChannels; ++ch)
+void EchoUnit::runLines (float* const* channelData, int start, int count, int numChannels, BlockTotals& totals) noexcept
+{
+    // A span reads nothing that the span itself writes, so its reads, its saturation and
+    // its writes can each run over the whole span in turn.
+    for (int first = 0; first < count;)
+    {
+        const auto span = readSpan (channelData, start, first, count, numChannels);
+        saturateSpan (first, span, numChannels);
+        writeSpan (channelData, start, first, span, numChannels, totals);
+        first += span;
+    }
+}
+
+int EchoUnit::readSpan (float* const* channelData, int start, int first, int count, int numChannels) noexcept
+{
+    const auto maxDelay = (float) (lineLength - 4);
+    const auto lineLengthF = (float) lineLength;
+    auto filter = filters;
+    auto k = 0;
+
+    for (; first + k < count; ++k)
+    {
+        const auto n = (size_t) (first + k);
+        float positions[maxChannels] = {};
+
+        for (size_t ch = 0; ch < (size_t) numChannels; ++ch)
+            positions[ch] = limitDelay (chunk.delay[n] + chunk.offsets[ch][n], minDelay, maxDelay);
+
+        // Sample k of the span reads at most about position - 2 samples back from its own
+        // write; it must stay clear of the k samples the span writes before it (with a
+        // sample to spare for the rounding of the read point). The first always is.
+        if (k > 0 && ! (juce::jmin (positions[0], numChannels > 1 ? positions[1] : positions[0]) >= (float) (k + 4)))
+            break;
+
+        const auto pos = writePos + k < lineLength ? writePos + k : writePos + k - lineLength;
+
+        for (size_t ch = 0; ch < (size_t) numChannels; ++ch)
         {
-            const auto& line = lines[(size_t) ch];
-            const auto position = limitDelay (modulatedDelay + offsets[ch], minDelay, maxDelay);
-
-            auto readPoint = (float) writePos - position;
+            auto readPoint = (float) pos - positions[ch];
             while (readPoint < 0.0f)
                 readPoint += lineLengthF;
 
-            // Rounding can put a read point just below 0 onto lineLength itself; every tap
-            // is taken modulo the line.
-            auto i = (int) readPoint;
-            const auto fr = readPoint - (float) i;
-            if (i >= lineLength)
-                i -= lineLength;
-
-            const auto im1 = i == 0 ? lineLength - 1 : i - 1;
-            const auto i1 = i + 1 < lineLength ? i + 1 : i + 1 - lineLength;
-            const auto i2 = i + 2 < lineLength ? i + 2 : i + 2 - lineLength;
-
-            const auto ym1 = line[(size_t) im1];
-            const auto y0 = line[(size_t) i];
-            const auto y1 = line[(size_t) i1];
-            const auto y2 = line[(size_t) i2];
-
-            const auto y = (((1.5f * (y0 - y1) + 0.5f * (y2 - ym1)) * fr
-                             + (ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2)) * fr
-                            + 0.5f * (y1 - ym1)) * fr
-                           + y0;
-
-            auto& state = filters[(size_t) ch];
+            const auto y = readCubic (lines[ch], readPoint);
+            auto& state = filter[ch];
             state.lowPassA = y + lowPassCoeff * (state.lowPassA - y);
             state.lowPassB = state.lowPassA + lowPassCoeff * (state.lowPassB - state.lowPassA);
             state.highPass = state.lowPassB + highPassCoeff * (state.highPass - state.lowPassB);
 
-            wet[ch] = state.lowPassB - state.highPass;
-            dry[ch] = channelData[ch][n];
+            chunk.wet[ch][n] = state.lowPassB - state.highPass;
+            chunk.dry[ch][n] = channelData[ch][start + (int) n];
         }
+    }
 
-        for (int ch = 0; ch < maxChannels; ++ch)
-            saturated[ch] = std::tanh (1.1f * wet[ch] + 0.05f * wet[ch] * wet[ch]) / 1.1f;
+    filters = filter;
+    return k;
+}
+
+void EchoUnit::saturateSpan (int first, int span, int numChannels) noexcept
+{
+    // A channel that is not there would saturate a silent 0 that nothing reads.
+    for (size_t ch = 0; ch < (size_t) numChannels; ++ch)
+        for (auto n = (size_t) first; n < (size_t) (first + span); ++n)
+        {
+            const auto wet = chunk.wet[ch][n];
+            chunk.saturated[ch][n] = std::tanh (1.1f * wet + 0.05f * wet * wet) / 1.1f;
+        }
+}
+
+void EchoUnit::writeSpan (float* const* channelData, int start, int first, int span, int numChannels,
+                          BlockTotals& totals) noexcept
+{
+    auto pos = writePos;
+
+    for (auto n = (size_t) first; n < (size_t) (first + span); ++n)
+    {
+        const auto i = start + (int) n;
+        const auto feedbackGain = chunk.feedbackGain[n];
+        const auto inputGain = chunk.inputGain[n];
+        const auto p = chunk.pingPong[n];
+        const auto s0 = chunk.saturated[0][n], d0 = chunk.dry[0][n];
+        float written[maxChannels] = {};
 
         if (numChannels == 1)
         {
-            lines[0][(size_t) writePos] = saturated[0] * feedbackGain + dry[0] * inputGain;
+            written[0] = s0 * feedbackGain + d0 * inputGain;
         }
         else
         {
             // In ping-pong the left line takes the mono sum of the input and the right
             // line's repeats, the right line only the left line's repeats.
-            lines[0][(size_t) writePos] = (saturated[0] + p * (saturated[1] - saturated[0])) * feedbackGain
-                                          + (dry[0] + p * ((dry[0] + dry[1]) / 2.0f - dry[0])) * inputGain;
-            lines[1][(size_t) writePos] = (saturated[1] + p * (saturated[0] - saturated[1])) * feedbackGain
-                                          + (1.0f - p) * inputGain * dry[1];
+            const auto s1 = chunk.saturated[1][n], d1 = chunk.dry[1][n];
+            written[0] = (s0 + p * (s1 - s0)) * feedbackGain + (d0 + p * ((d0 + d1) / 2.0f - d0)) * inputGain;
+            written[1] = (s1 + p * (s0 - s1)) * feedbackGain + (1.0f - p) * inputGain * d1;
         }
 
-        for (int ch = 0; ch < numChannels; ++ch)
+        for (size_t ch = 0; ch < (size_t) numChannels; ++ch)
         {
-            channelData[ch][n] = dry[ch] + m * wet[ch];
-            energySum += wet[ch] * wet[ch];
-            inputSum += dry[ch];
+            lines[ch][(size_t) pos] = written[ch];
+
+            if (! (std::abs (written[ch]) <= inaudibleLevel))
+                totals.lastAudibleWrite = i;
         }
 
-        if (++writePos >= lineLength)
-            writePos = 0;
+        const auto m = chunk.mix[n];
+
+        for (size_t ch = 0; ch < (size_t) numChannels; ++ch)
+        {
+            const auto wet = chunk.wet[ch][n], dry = chunk.dry[ch][n];
+            channelData[ch][i] = dry + m * wet;
+            totals.energySum += wet * wet;
+            totals.inputSum += dry;
+        }
+
+        if (++pos >= lineLength)
+            pos = 0;
     }
 
-    energy = energySum / (float) juce::jmax (1, numChannels * numSamples);
-
-    if (! std::isfinite (energy) || ! std::isfinite (inputSum))
-        recoverFromNonFiniteState();
+    writePos = pos;
 }

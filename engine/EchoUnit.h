@@ -13,9 +13,11 @@
     the lines). Hold freezes the loop: no new input enters and the repeats circulate.
 
     The echoes are added to the signal in place; the dry signal passes at unity gain. The
-    on switch only gates what enters the lines, so switching the echo off lets the repeats
-    die away; once a block's mean echo energy has fallen to 1e-7 the unit goes idle and the
-    blocks pass unchanged.
+    on switch only gates what enters the lines, so switching the echo off lets everything
+    the lines hold die away, however far apart the repeats are: the unit goes idle only once
+    nothing written into the lines for a whole line length has been audible. It then empties
+    the lines, so that switching it on again never replays old audio, and passes the blocks
+    unchanged.
 
     The flutter generator has a fixed seed and one draw per sample whatever the channel
     count, so every instance produces the same modulation.
@@ -54,8 +56,43 @@ private:
         float lowPassA = 0.0f, lowPassB = 0.0f, highPass = 0.0f;
     };
 
-    /** Passes the block unchanged while the echo is off and silent; the ramps move on. */
+    /** Sums over a processed block: the echo's energy, the input (only to notice a
+        non-finite sample) and the last sample that wrote something audible into a line. */
+    struct BlockTotals
+    {
+        float energySum = 0.0f, inputSum = 0.0f;
+        int lastAudibleWrite = -1;
+    };
+
+    /** The first stage of a chunk: the modulated delay (glide, wow and flutter) and the
+        smoothed settings of each of its samples, into chunk. */
+    void computeModulation (int count, int numChannels) noexcept;
+
+    /** The second stage: count samples of the block from start through the lines, in place,
+        span by span. */
+    void runLines (float* const* channelData, int start, int count, int numChannels, BlockTotals& totals) noexcept;
+
+    /** Reads and filters the echo of chunk samples first .. up to count into chunk, as long
+        as none of them reads what an earlier one of them will write; returns how many (at
+        least one). The delay is far longer than a chunk except at the shortest times. */
+    int readSpan (float* const* channelData, int start, int first, int count, int numChannels) noexcept;
+
+    /** The saturation of a span's echo, channel by channel, into chunk. */
+    void saturateSpan (int first, int span, int numChannels) noexcept;
+
+    /** Writes a span's repeats and input into the lines and its output into the block. */
+    void writeSpan (float* const* channelData, int start, int first, int span, int numChannels, BlockTotals& totals) noexcept;
+
+    /** Passes the block unchanged while the echo is off and silent; the ramps move on. The
+        first idle block empties the lines of what quiet remains in them. */
     void skipIdleBlock (int numSamples) noexcept;
+
+    /** The line's four-point cubic interpolation at readPoint (0 .. lineLength), the taps
+        taken modulo the line. */
+    float readCubic (const std::vector<float>& line, float readPoint) const noexcept;
+
+    /** Zeroes both lines and the filters. */
+    void clearLines() noexcept;
 
     /** Empties the lines and the filters after a block in which a non-finite sample came in
         or came out, so that one bad input sample cannot make every later repeat NaN. */
@@ -86,8 +123,25 @@ private:
     float flutterCoeff = 0.0f;
     float flutterNormaliser = 1.0f;
 
-    /** Mean square of the echo signal over the last processed block; drives the idle test. */
+    /** Mean square of the echo signal over the last processed block; a non-finite value
+        shows that a NaN or infinity got into the loop. */
     float energy = 0.0f;
+
+    /** How many of the latest samples written into the lines were inaudible, counted up to
+        the line length: at the line length the lines hold nothing that could still be heard. */
+    int quietWrites = 1;
+    /** The lines have been written since they were last cleared. */
+    bool linesWritten = false;
+
+    /** Samples per chunk, and what the first stage hands the second for each of them. */
+    static constexpr int maxChunkLength = 256;
+
+    struct Chunk
+    {
+        std::array<float, maxChunkLength> delay {}, feedbackGain {}, inputGain {}, mix {}, pingPong {};
+        std::array<std::array<float, maxChunkLength>, maxChannels> offsets {}, wet {}, dry {}, saturated {};
+    };
+    Chunk chunk;
 
     /** The unit's own generator; seeded once and never reseeded. */
     juce::Random random { 1962 };

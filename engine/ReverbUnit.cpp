@@ -1,6 +1,12 @@
 #include "ReverbUnit.h"
 
 #include <cmath>
+#include <functional>
+#include <utility>
+
+#if defined (__SSE2__)
+ #include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -14,6 +20,167 @@ namespace
     constexpr std::array<float, 4> plateLineDelays { 29.7f * 0.001f, 0.0371f, 0.0411f, 43.7f * 0.001f };
     constexpr float plateInputDelay = 0.012f;
     constexpr float preDelay = 0.08f;
+
+    /** A sample held anywhere in the reverb at or below this magnitude (-80 dBFS) can no
+        longer be heard, however the networks pass it on. */
+    constexpr float inaudibleLevel = 1.0e-4f;
+
+    /** True when a sample is above the level in magnitude or not a number; stops at the
+        first, so a loud tail costs next to nothing to check. */
+    bool anyAbove (const float* samples, size_t count, float level) noexcept
+    {
+        for (size_t i = 0; i < count; ++i)
+            if (! (std::abs (samples[i]) <= level))
+                return true;
+
+        return false;
+    }
+
+    /** The three spring tanks side by side, one per lane (the fourth lane idles), so that one
+        operation advances the same allpass section of every tank. Each lane does exactly the
+        float arithmetic of a single tank. */
+    struct TankLanes
+    {
+       #if defined (__SSE2__)
+        __m128 v;
+
+        static TankLanes of (float a, float b, float c) noexcept  { return { _mm_setr_ps (a, b, c, 0.0f) }; }
+        static TankLanes load (const float* p) noexcept            { return { _mm_load_ps (p) }; }
+        void store (float* p) const noexcept                       { _mm_store_ps (p, v); }
+
+        friend TankLanes operator+ (TankLanes x, TankLanes y) noexcept  { return { _mm_add_ps (x.v, y.v) }; }
+        friend TankLanes operator- (TankLanes x, TankLanes y) noexcept  { return { _mm_sub_ps (x.v, y.v) }; }
+        friend TankLanes operator* (TankLanes x, TankLanes y) noexcept  { return { _mm_mul_ps (x.v, y.v) }; }
+       #else
+        std::array<float, 4> v;
+
+        static TankLanes of (float a, float b, float c) noexcept  { return { { a, b, c, 0.0f } }; }
+        static TankLanes load (const float* p) noexcept            { return { { p[0], p[1], p[2], p[3] } }; }
+        void store (float* p) const noexcept                       { std::copy (v.begin(), v.end(), p); }
+
+        template <typename Op>
+        static TankLanes apply (TankLanes x, TankLanes y, Op op) noexcept
+        {
+            return { { op (x.v[0], y.v[0]), op (x.v[1], y.v[1]), op (x.v[2], y.v[2]), op (x.v[3], y.v[3]) } };
+        }
+
+        friend TankLanes operator+ (TankLanes x, TankLanes y) noexcept  { return apply (x, y, std::plus<float>()); }
+        friend TankLanes operator- (TankLanes x, TankLanes y) noexcept  { return apply (x, y, std::minus<float>()); }
+        friend TankLanes operator* (TankLanes x, TankLanes y) noexcept  { return apply (x, y, std::multiplies<float>()); }
+       #endif
+    };
+
+    using SpringTanks = std::array<ReverbUnit::SpringTank, 3>;
+
+    /** A group of consecutive allpass sections of every tank whose recurrences run side by
+        side, each a sample behind the one before: at step t section j takes sample t - j,
+        which section j - 1 finished at step t - 1 and still holds as its last output. The
+        sections of one step are independent, so their recurrences overlap instead of
+        waiting on each other. Only the first section reads the samples and only the last
+        writes them back, in place. Enough sections to keep the arithmetic busy, few enough
+        for their memories to stay in registers. */
+    class AllpassWavefront
+    {
+    public:
+        static constexpr int numSections = 4;
+        static_assert (ReverbUnit::SpringTank::numAllpasses % numSections == 0);
+
+        AllpassWavefront (const SpringTanks& tanks, int first, TankLanes coefficient) noexcept
+            : c (coefficient)
+        {
+            for (size_t j = 0; j < (size_t) numSections; ++j)
+            {
+                const auto k = (size_t) first + j;
+                inPrev[j] = TankLanes::of (tanks[0].apIn[k], tanks[1].apIn[k], tanks[2].apIn[k]);
+                outPrev[j] = TankLanes::of (tanks[0].apOut[k], tanks[1].apOut[k], tanks[2].apOut[k]);
+            }
+        }
+
+        /** Runs the group over count samples of lanes (four floats each, tank i in lane i). */
+        forcedinline void run (float* lanes, int count) noexcept
+        {
+            const auto sections = std::make_index_sequence<(size_t) numSections>();
+            const auto steps = count + numSections - 1;
+            auto t = 0;
+
+            // Only in the first and last few steps do some sections have no sample to take.
+            for (; t < juce::jmin (numSections - 1, steps); ++t)
+                stepWithin (lanes, t, count, sections);
+
+            for (; t < count; ++t)
+                step (lanes, t, sections);
+
+            for (; t < steps; ++t)
+                stepWithin (lanes, t, count, sections);
+        }
+
+        void storeInto (SpringTanks& tanks, int first) const noexcept
+        {
+            for (size_t j = 0; j < (size_t) numSections; ++j)
+            {
+                const auto k = (size_t) first + j;
+                alignas (16) float in[4], out[4];
+                inPrev[j].store (in);
+                outPrev[j].store (out);
+
+                for (size_t i = 0; i < tanks.size(); ++i)
+                {
+                    tanks[i].apIn[k] = in[i];
+                    tanks[i].apOut[k] = out[i];
+                }
+            }
+        }
+
+    private:
+        /** One sample through section J: out = in_prev - c in + c out_prev. Run from the last
+            section to the first, so that each takes its predecessor's output of the step before. */
+        template <size_t J>
+        forcedinline void section (float* lanes, int t) noexcept
+        {
+            TankLanes in;
+
+            if constexpr (J == 0)
+                in = TankLanes::load (lanes + 4 * t);
+            else
+                in = outPrev[J - 1];
+
+            const auto out = (inPrev[J] - c * in) + c * outPrev[J];
+            inPrev[J] = in;
+            outPrev[J] = out;
+
+            if constexpr (J == (size_t) numSections - 1)
+                out.store (lanes + 4 * (t - (int) J));
+        }
+
+        template <size_t... J>
+        forcedinline void step (float* lanes, int t, std::index_sequence<J...>) noexcept
+        {
+            (section<(size_t) numSections - 1 - J> (lanes, t), ...);
+        }
+
+        template <size_t... J>
+        forcedinline void stepWithin (float* lanes, int t, int count, std::index_sequence<J...>) noexcept
+        {
+            constexpr auto last = (size_t) numSections - 1;
+            ((t - (int) (last - J) >= 0 && t - (int) (last - J) < count ? section<last - J> (lanes, t) : void()), ...);
+        }
+
+        TankLanes c;
+        std::array<TankLanes, (size_t) numSections> inPrev, outPrev;
+    };
+
+    /** Passes count samples of lanes through the 36 dispersion allpasses of every tank. */
+    void runSpringAllpasses (SpringTanks& tanks, float* lanes, int count) noexcept
+    {
+        const auto c = TankLanes::of (tanks[0].dispersion, tanks[1].dispersion, tanks[2].dispersion);
+
+        for (int first = 0; first < ReverbUnit::SpringTank::numAllpasses; first += AllpassWavefront::numSections)
+        {
+            AllpassWavefront group (tanks, first, c);
+            group.run (lanes, count);
+            group.storeInto (tanks, first);
+        }
+    }
 
     /** Whole samples in a delay: the integer part of the float product, at least one. */
     int samplesFor (float sampleRate, float seconds) noexcept
@@ -44,30 +211,23 @@ void DelayBuffer::clear() noexcept
     writePos = 0;
 }
 
-//==============================================================================
-float ReverbUnit::SpringTank::processSample (float x) noexcept
+bool DelayBuffer::holdsAbove (float level) const noexcept
 {
-    const auto y = line.read();
-    const auto c = dispersion;
-    auto a = y;
-
-    for (size_t k = 0; k < (size_t) numAllpasses; ++k)
-    {
-        const auto out = apIn[k] - c * a + c * apOut[k];
-        apIn[k] = a;
-        apOut[k] = out;
-        a = out;
-    }
-
-    line.push (x + feedback * std::tanh (a));
-    return y;
+    return anyAbove (data.data(), data.size(), level);
 }
 
+//==============================================================================
 void ReverbUnit::SpringTank::clear() noexcept
 {
     line.clear();
     apIn.fill (0.0f);
     apOut.fill (0.0f);
+}
+
+bool ReverbUnit::SpringTank::holdsAbove (float level) const noexcept
+{
+    return line.holdsAbove (level) || anyAbove (apIn.data(), apIn.size(), level)
+                                   || anyAbove (apOut.data(), apOut.size(), level);
 }
 
 //==============================================================================
@@ -88,6 +248,10 @@ void ReverbUnit::prepare (double newSampleRate)
         tank.line.setLength (samplesFor (sampleRate, tank.delaySeconds));
         tank.dispersion = dispersion;
     }
+
+    chunkLength = maxChunkLength;
+    for (const auto& tank : springTanks)
+        chunkLength = juce::jmin (chunkLength, tank.line.getLength());
 
     for (size_t i = 0; i < allpasses.size(); ++i)
     {
@@ -117,6 +281,8 @@ void ReverbUnit::prepare (double newSampleRate)
     preDelaySmooth.reset (rate, 0.05);
 
     reset();
+    holdsSound = false;
+    linesWritten = false;
     prepared = true;
 }
 
@@ -168,6 +334,55 @@ void ReverbUnit::clearPlate() noexcept
     plateLowA = plateLowB = 0.0f;
 }
 
+bool ReverbUnit::holdsAbove (float level) const noexcept
+{
+    if (preDelayLine.holdsAbove (level))
+        return true;
+
+    if (! springIdle)
+    {
+        const float filters[] = { springToneA, springLowA, springToneB, springLowB };
+
+        if (anyAbove (filters, std::size (filters), level))
+            return true;
+
+        for (const auto& tank : springTanks)
+            if (tank.holdsAbove (level))
+                return true;
+    }
+
+    if (! plateIdle)
+    {
+        const float filters[] = { plateLowA, plateLowB };
+
+        if (anyAbove (filters, std::size (filters), level) || anyAbove (combDamp.data(), combDamp.size(), level)
+            || plateInputLine.holdsAbove (level))
+            return true;
+
+        for (const auto& allpass : allpasses)
+            if (allpass.line.holdsAbove (level))
+                return true;
+
+        for (const auto& line : combLines)
+            if (line.holdsAbove (level))
+                return true;
+    }
+
+    return false;
+}
+
+void ReverbUnit::skipIdleBlock (int numSamples) noexcept
+{
+    for (auto* value : { &decaySmooth, &mixSmooth, &onSmooth, &typeSmooth, &toneSmooth, &preDelaySmooth })
+        value->skip (numSamples);
+
+    if (linesWritten)
+    {
+        reset();
+        linesWritten = false;
+    }
+}
+
 void ReverbUnit::sanitiseInputs() noexcept
 {
     replaceIfNotFinite (decaySmooth, 0.0f);
@@ -187,12 +402,12 @@ void ReverbUnit::process (juce::AudioBuffer<float>& buffer) noexcept
 
     const auto numSamples = buffer.getNumSamples();
 
-    // Switched off and rung out: only time moves on.
-    if (! (onSmooth.getTargetValue() > 0.0f) && ! onSmooth.isSmoothing() && ! (lastEnergy > 1.0e-8f))
-    {
-        for (auto* value : { &decaySmooth, &mixSmooth, &onSmooth, &typeSmooth, &toneSmooth, &preDelaySmooth })
-            value->skip (numSamples);
+    const auto switchedOff = [this] { return ! (onSmooth.getTargetValue() > 0.0f) && ! onSmooth.isSmoothing(); };
 
+    // Switched off and rung out: only time moves on.
+    if (switchedOff() && ! holdsSound)
+    {
+        skipIdleBlock (numSamples);
         return;
     }
 
@@ -224,7 +439,34 @@ void ReverbUnit::process (juce::AudioBuffer<float>& buffer) noexcept
     auto* right = numChannels > 1 ? buffer.getWritePointer (1) : nullptr;
     auto energy = 0.0f;
 
-    for (int s = 0; s < numSamples; ++s)
+    // Stage by stage over chunks no longer than the shortest tank, so that everything the
+    // tanks put out during a chunk was written before it began.
+    for (int start = 0; start < numSamples; start += chunkLength)
+    {
+        const auto count = juce::jmin (chunkLength, numSamples - start);
+        auto* chunkLeft = left != nullptr ? left + start : nullptr;
+        auto* chunkRight = right != nullptr ? right + start : nullptr;
+
+        feedNetworkInput (chunkLeft, chunkRight, count);
+        runSpringWhereSelected (count);
+        runPlateWhereSelected (count);
+        energy = addReverb (chunkLeft, chunkRight, count, energy);
+    }
+
+    lastEnergy = energy / (float) juce::jmax (numSamples, 1);
+    linesWritten = true;
+
+    // A NaN or infinity that reached the input would circulate in the networks for good.
+    if (! std::isfinite (lastEnergy))
+        reset();
+
+    // Only a switched-off reverb can go idle, so only then is its contents worth a look.
+    holdsSound = ! switchedOff() || holdsAbove (inaudibleLevel);
+}
+
+void ReverbUnit::feedNetworkInput (const float* left, const float* right, int count) noexcept
+{
+    for (int s = 0; s < count; ++s)
     {
         const auto x = right != nullptr ? (left[s] + right[s]) * 0.5f
                                         : (left != nullptr ? left[s] : 0.0f);
@@ -233,63 +475,150 @@ void ReverbUnit::process (juce::AudioBuffer<float>& buffer) noexcept
         // are both already there.
         const auto d = onSmooth.getNextValue() * x;
         const auto p = preDelayLine.process (d);
-        const auto h = d + preDelaySmooth.getNextValue() * (p - d);
+        chunk.input[(size_t) s] = d + preDelaySmooth.getNextValue() * (p - d);
 
-        const auto type = typeSmooth.getNextValue();
-        const auto mix = mixSmooth.getNextValue();
-        auto wetA = 0.0f, wetB = 0.0f;
+        chunk.type[(size_t) s] = typeSmooth.getNextValue();
+        chunk.mix[(size_t) s] = mixSmooth.getNextValue();
+    }
+}
 
-        if (type < 1.0f)
+void ReverbUnit::runSpringWhereSelected (int count) noexcept
+{
+    // The type moves one way within a block, so the spring runs over at most a few
+    // stretches of the chunk; elsewhere its share of the reverb is 0.
+    for (int first = 0; first < count;)
+    {
+        const auto selected = chunk.type[(size_t) first] < 1.0f;
+        auto end = first + 1;
+
+        while (end < count && (chunk.type[(size_t) end] < 1.0f) == selected)
+            ++end;
+
+        if (selected)
         {
-            const auto y1 = springTanks[0].processSample (h);
-            const auto y2 = springTanks[1].processSample (h);
-            const auto y3 = springTanks[2].processSample (h);
-            const auto a = y1 - y2 + y3;
-            const auto b = -y1 + y2 + y3;
-
-            springToneA = a + springToneCoeff * (springToneA - a);
-            springToneB = b + springToneCoeff * (springToneB - b);
-            springLowA = springToneA + springLowCutCoeff * (springLowA - springToneA);
-            springLowB = springToneB + springLowCutCoeff * (springLowB - springToneB);
-
-            const auto weight = (1.0f - type) * 0.55f;
-            wetA = (springToneA - springLowA) * weight;
-            wetB = (springToneB - springLowB) * weight;
+            runSpring (first, end - first);
+        }
+        else
+        {
+            std::fill (chunk.wetA.begin() + first, chunk.wetA.begin() + end, 0.0f);
+            std::fill (chunk.wetB.begin() + first, chunk.wetB.begin() + end, 0.0f);
         }
 
-        if (type > 0.0f)
+        first = end;
+    }
+}
+
+void ReverbUnit::runSpring (int first, int count) noexcept
+{
+    auto* lanes = chunk.tankLanes.data();
+
+    // What the tanks put out over the stretch: written a whole tank length ago.
+    for (int s = 0; s < count; ++s)
+    {
+        for (size_t i = 0; i < (size_t) numSprings; ++i)
+            lanes[4 * s + (int) i] = springTanks[i].line.readAhead (s);
+
+        lanes[4 * s + 3] = 0.0f;
+    }
+
+    filterSpringOutput (first, count);
+    runSpringAllpasses (springTanks, lanes, count);
+
+    // The saturation of every tank's recirculation in one run over the lanes (the idle
+    // lane's tanh of 0 is 0): the values are independent, so they can go through whole.
+    for (int k = 0; k < 4 * count; ++k)
+        lanes[k] = std::tanh (lanes[k]);
+
+    for (size_t i = 0; i < (size_t) numSprings; ++i)
+    {
+        auto& tank = springTanks[i];
+
+        for (int s = 0; s < count; ++s)
+            tank.line.writeAhead (s, chunk.input[(size_t) (first + s)] + tank.feedback * lanes[4 * s + (int) i]);
+
+        tank.line.advance (count);
+    }
+}
+
+void ReverbUnit::filterSpringOutput (int first, int count) noexcept
+{
+    const auto* lanes = chunk.tankLanes.data();
+
+    // The filter memories live in locals for the stretch, so the wet samples written cannot
+    // force them through memory.
+    auto toneA = springToneA, toneB = springToneB, lowA = springLowA, lowB = springLowB;
+
+    for (int s = 0; s < count; ++s)
+    {
+        const auto y1 = lanes[4 * s], y2 = lanes[4 * s + 1], y3 = lanes[4 * s + 2];
+        const auto a = y1 - y2 + y3;
+        const auto b = -y1 + y2 + y3;
+
+        toneA = a + springToneCoeff * (toneA - a);
+        toneB = b + springToneCoeff * (toneB - b);
+        lowA = toneA + springLowCutCoeff * (lowA - toneA);
+        lowB = toneB + springLowCutCoeff * (lowB - toneB);
+
+        const auto n = (size_t) (first + s);
+        const auto weight = (1.0f - chunk.type[n]) * 0.55f;
+        chunk.wetA[n] = (toneA - lowA) * weight;
+        chunk.wetB[n] = (toneB - lowB) * weight;
+    }
+
+    springToneA = toneA;
+    springToneB = toneB;
+    springLowA = lowA;
+    springLowB = lowB;
+}
+
+void ReverbUnit::runPlateWhereSelected (int count) noexcept
+{
+    for (int s = 0; s < count; ++s)
+    {
+        const auto type = chunk.type[(size_t) s];
+
+        if (! (type > 0.0f))
+            continue;
+
+        auto j = plateInputLine.process (chunk.input[(size_t) s]);
+
+        for (auto& allpass : allpasses)
         {
-            auto j = plateInputLine.process (h);
-
-            for (auto& allpass : allpasses)
-            {
-                const auto b = allpass.line.read();
-                const auto v = j + allpass.gain * b;
-                allpass.line.push (v);
-                j = b - allpass.gain * v;
-            }
-
-            std::array<float, numPlateLines> o;
-            for (size_t k = 0; k < (size_t) numPlateLines; ++k)
-            {
-                const auto c = combLines[k].read();
-                combDamp[k] = c + plateDampCoeff * (combDamp[k] - c);
-                o[k] = combDamp[k] * combGains[k];
-            }
-
-            // Half a 4 x 4 Hadamard matrix: lossless mixing, so the decay is set by the gains alone.
-            combLines[0].push ((o[0] + o[1] + o[2] + o[3]) * 0.5f + j);
-            combLines[1].push ((o[0] - o[1] + o[2] - o[3]) * 0.5f + j);
-            combLines[2].push ((o[0] + o[1] - o[2] - o[3]) * 0.5f + j);
-            combLines[3].push ((o[0] - o[1] - o[2] + o[3]) * 0.5f + j);
-
-            const auto qA = o[0] - o[2] + 0.6f * o[1];
-            const auto qB = o[1] - o[3] + 0.6f * o[2];
-            plateLowA = qA + plateLowCutCoeff * (plateLowA - qA);
-            plateLowB = qB + plateLowCutCoeff * (plateLowB - qB);
-            wetA += (qA - plateLowA) * type * 0.42f;
-            wetB += (qB - plateLowB) * type * 0.42f;
+            const auto b = allpass.line.read();
+            const auto v = j + allpass.gain * b;
+            allpass.line.push (v);
+            j = b - allpass.gain * v;
         }
+
+        std::array<float, numPlateLines> o;
+        for (size_t k = 0; k < (size_t) numPlateLines; ++k)
+        {
+            const auto c = combLines[k].read();
+            combDamp[k] = c + plateDampCoeff * (combDamp[k] - c);
+            o[k] = combDamp[k] * combGains[k];
+        }
+
+        // Half a 4 x 4 Hadamard matrix: lossless mixing, so the decay is set by the gains alone.
+        combLines[0].push ((o[0] + o[1] + o[2] + o[3]) * 0.5f + j);
+        combLines[1].push ((o[0] - o[1] + o[2] - o[3]) * 0.5f + j);
+        combLines[2].push ((o[0] + o[1] - o[2] - o[3]) * 0.5f + j);
+        combLines[3].push ((o[0] - o[1] - o[2] + o[3]) * 0.5f + j);
+
+        const auto qA = o[0] - o[2] + 0.6f * o[1];
+        const auto qB = o[1] - o[3] + 0.6f * o[2];
+        plateLowA = qA + plateLowCutCoeff * (plateLowA - qA);
+        plateLowB = qB + plateLowCutCoeff * (plateLowB - qB);
+        chunk.wetA[(size_t) s] += (qA - plateLowA) * type * 0.42f;
+        chunk.wetB[(size_t) s] += (qB - plateLowB) * type * 0.42f;
+    }
+}
+
+float ReverbUnit::addReverb (float* left, float* right, int count, float energy) noexcept
+{
+    for (int s = 0; s < count; ++s)
+    {
+        const auto n = (size_t) s;
+        const auto mix = chunk.mix[n], wetA = chunk.wetA[n], wetB = chunk.wetB[n];
 
         if (right != nullptr)
         {
@@ -304,9 +633,5 @@ void ReverbUnit::process (juce::AudioBuffer<float>& buffer) noexcept
         energy += wetA * wetA + wetB * wetB;
     }
 
-    lastEnergy = energy / (float) juce::jmax (numSamples, 1);
-
-    // A NaN or infinity that reached the input would circulate in the networks for good.
-    if (! std::isfinite (lastEnergy))
-        reset();
+    return energy;
 }

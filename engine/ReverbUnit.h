@@ -30,6 +30,16 @@ public:
             writePos = 0;
     }
 
+    /** The sample that the read `ahead` steps from now returns, for ahead below the length:
+        a block no longer than the line knows all its reads before its first push. */
+    float readAhead (int ahead) const noexcept     { return data[(size_t) wrap (writePos + ahead)]; }
+
+    /** Stores what the push `ahead` steps from now would store; advance then moves on. */
+    void writeAhead (int ahead, float sample) noexcept  { data[(size_t) wrap (writePos + ahead)] = sample; }
+
+    /** Moves on by count steps (below the length) after their reads and writes. */
+    void advance (int count) noexcept               { writePos = wrap (writePos + count); }
+
     /** read followed by push. */
     float process (float sample) noexcept
     {
@@ -40,7 +50,12 @@ public:
 
     int getLength() const noexcept              { return length; }
 
+    /** True when a sample in the line is above the level in magnitude (or not a number). */
+    bool holdsAbove (float level) const noexcept;
+
 private:
+    int wrap (int position) const noexcept          { return position >= length ? position - length : position; }
+
     std::vector<float> data;
     /** Delay in samples, at least 1; data holds exactly this many once sized. */
     int length = 1;
@@ -55,9 +70,11 @@ private:
     The stereo reverb is added to the block, so the dry signal always passes at unity gain.
 
     Switched off, the input fades out while the tails keep sounding, and processing stops
-    once a whole block's reverb has died away; the block then passes untouched. A network
-    that falls out of use keeps its old contents until it is needed again, and is then
-    cleared so that it starts from silence.
+    only once nothing the networks hold could still be heard, however long the gap before
+    it would come out (the spring's first reflection comes 33 ms after its input). The unit
+    then empties its lines, so that switching it on again never replays an old tail, and
+    the blocks pass untouched. A network that falls out of use keeps its old contents until
+    it is needed again, and is then cleared so that it starts from silence.
 
     The processor writes the six smoothed inputs once per block before process. Signal
     arithmetic is float.
@@ -83,17 +100,20 @@ public:
     void reset() noexcept;
 
     /** One dispersive spring tank: a delay whose recirculated signal passes a chain of
-        allpasses, so high frequencies return later than low ones (the spring's chirp). */
+        allpasses, so high frequencies return later than low ones (the spring's chirp). Per
+        sample the tank puts out its line's delayed sample y, passes y through the 36
+        allpasses (out = in_prev - c in + c out_prev) and stores x + feedback tanh (out) in
+        the line. Its line is never shorter than a chunk, so the unit runs a chunk of the
+        three tanks stage by stage (see process). */
     struct SpringTank
     {
         static constexpr int numAllpasses = 36;
 
-        /** Returns the tank's delayed signal and feeds x plus the dispersed, saturated
-            recirculation back into the line. */
-        float processSample (float x) noexcept;
-
         /** Clears the line and the allpass memories. */
         void clear() noexcept;
+
+        /** True when the line or an allpass memory holds a sample above the level. */
+        bool holdsAbove (float level) const noexcept;
 
         DelayBuffer line;
         std::array<float, numAllpasses> apIn {};
@@ -122,8 +142,26 @@ private:
     void clearSpring() noexcept;
     void clearPlate() noexcept;
 
+    // The stages of a chunk, in order. The first fills chunk.input, type and mix; the spring
+    // and the plate fill chunk.wetA and wetB; the last adds them to the block and returns the
+    // energy sum carried on.
+    void feedNetworkInput (const float* left, const float* right, int count) noexcept;
+    void runSpringWhereSelected (int count) noexcept;
+    void runSpring (int first, int count) noexcept;
+    void filterSpringOutput (int first, int count) noexcept;
+    void runPlateWhereSelected (int count) noexcept;
+    float addReverb (float* left, float* right, int count, float energy) noexcept;
+
     /** Replaces an input that is NaN or infinite, so it cannot poison the networks. */
     void sanitiseInputs() noexcept;
+
+    /** True when a line, allpass memory or output filter of the pre-delay or of a network
+        in use holds a sample above the level. */
+    bool holdsAbove (float level) const noexcept;
+
+    /** Passes the block unchanged while the reverb is off and rung out; the inputs move on.
+        The first idle block empties the lines of what quiet remains in them. */
+    void skipIdleBlock (int numSamples) noexcept;
 
     float sampleRate = 48000.0f;
     std::array<SpringTank, numSprings> springTanks;
@@ -145,15 +183,34 @@ private:
     float springToneA = 0.0f, springLowA = 0.0f, springToneB = 0.0f, springLowB = 0.0f;
     float plateLowA = 0.0f, plateLowB = 0.0f;
 
-    /** Mean square of the reverb over the last processed block; decides when a switched-off
-        reverb has died away. */
+    /** Mean square of the reverb over the last processed block; a non-finite value shows
+        that a NaN or infinity got into the networks. */
     float lastEnergy = 0.0f;
+    /** Measured at the end of each processed block: false only when the reverb is switched
+        off, its fade has ended and nothing it holds could still be heard. */
+    bool holdsSound = false;
+    /** The lines have been written since they were last cleared. */
+    bool linesWritten = false;
     /** A network not used in the last processed block holds a stale tail and is cleared
         before its next use. */
     bool springIdle = false;
     bool plateIdle = true;
 
     bool prepared = false;
+
+    /** Samples per chunk: at most the shortest tank and the scratch below. */
+    static constexpr int maxChunkLength = 256;
+    int chunkLength = 1;
+
+    /** Per-sample values of the chunk in progress, handed from stage to stage. */
+    struct Chunk
+    {
+        std::array<float, maxChunkLength> input {}, type {}, mix {}, wetA {}, wetB {};
+        /** Four floats per sample, tank i in lane i: first the tanks' outputs, then the same
+            after the dispersion allpasses. */
+        alignas (16) std::array<float, 4 * maxChunkLength> tankLanes {};
+    };
+    Chunk chunk;
 
 public:
     // Inputs written by the processor once per block (declared after the state they drive).

@@ -101,7 +101,7 @@ void TavrineAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     smoothTone.setCurrentAndTargetValue (getRawParam (ParamIDs::tone));
     smoothVolume.setCurrentAndTargetValue (getRawParam (ParamIDs::volume));
     smoothLowPass.setCurrentAndTargetValue (juce::jmin (lowPassCeiling, getRawParam (ParamIDs::lowPass)));
-    smoothHighPass.setCurrentAndTargetValue (getRawParam (ParamIDs::highPass));
+    smoothHighPass.setCurrentAndTargetValue (juce::jmin (lowPassCeiling, getRawParam (ParamIDs::highPass)));
     dryMix.setCurrentAndTargetValue (toSwitch (getRawParam (ParamIDs::bypass) > 0.5f));
 
     updateParameters (true);
@@ -193,39 +193,60 @@ void TavrineAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, bool
 
     // Tone: one coefficient update per block at most, with the value reached at its end.
     smoothTone.setTargetValue (getRawParam (ParamIDs::tone));
-    smoothTone.skip (numSamples);
-    toneTiltUnit.setTone (smoothTone.getCurrentValue());
-
-    if (numChannels > 0 && numSamples > 0)
-    {
-        const juce::dsp::ProcessContextReplacing<float> context (block);
-        toneTiltUnit.lowShelf.process (context);
-        toneTiltUnit.highShelf.process (context);
-    }
+    toneTiltUnit.process (juce::dsp::ProcessContextReplacing<float> (block), smoothTone.skip (numSamples));
 
     // Output stage. The deck's dry path opens only once the motor has come to rest.
     smoothVolume.setTargetValue (getRawParam (ParamIDs::volume));
     dryMix.setTargetValue (toSwitch (! turntableUnit.engaged && turntableUnit.motorSpeed <= 0.0f));
     smoothLowPass.setTargetValue (juce::jmin (lowPassCeiling, getRawParam (ParamIDs::lowPass)));
-    smoothHighPass.setTargetValue (getRawParam (ParamIDs::highPass));
+    // Below about 3.3 kHz the high-pass's range reaches past Nyquist too, where its
+    // coefficients would make the filter blow up; the same ceiling holds it.
+    smoothHighPass.setTargetValue (juce::jmin (lowPassCeiling, getRawParam (ParamIDs::highPass)));
 
-    auto* const* channels = buffer.getArrayOfWritePointers();
-    const auto* const* dry = dryBuffer.getArrayOfReadPointers();
+    runOutputStage (buffer.getArrayOfWritePointers(), dryBuffer.getArrayOfReadPointers(), numChannels, numSamples);
+}
 
-    for (int i = 0; i < numSamples; ++i)
+void TavrineAudioProcessor::runOutputStage (float* const* channels, const float* const* dry,
+                                            int numChannels, int numSamples) noexcept
+{
+    const auto applyToSample = [&] (int i, float gain, float dryAmount)
     {
-        const auto gain = juce::Decibels::decibelsToGain (smoothVolume.getNextValue());
-        const auto dryAmount = dryMix.getNextValue();
-
-        lowPassFilter.setCutoffFrequency (smoothLowPass.getNextValue());
-        highPassFilter.setCutoffFrequency (smoothHighPass.getNextValue());
-
         for (int channel = 0; channel < numChannels; ++channel)
         {
             const auto filtered = lowPassFilter.processSample (channel, highPassFilter.processSample (channel, channels[channel][i]));
             channels[channel][i] = gain * filtered * (1.0f - dryAmount) + dryAmount * dry[channel][i];
         }
+    };
+
+    const auto ramping = smoothVolume.isSmoothing() || dryMix.isSmoothing()
+                      || smoothLowPass.isSmoothing() || smoothHighPass.isSmoothing();
+
+    if (ramping)
+    {
+        // Every value moves: the filter coefficients (a tangent each) and the gain per sample.
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto gain = juce::Decibels::decibelsToGain (smoothVolume.getNextValue());
+            const auto dryAmount = dryMix.getNextValue();
+
+            lowPassFilter.setCutoffFrequency (smoothLowPass.getNextValue());
+            highPassFilter.setCutoffFrequency (smoothHighPass.getNextValue());
+
+            applyToSample (i, gain, dryAmount);
+        }
+
+        return;
     }
+
+    // Settled: every sample would get the same values, so they are worked out once.
+    const auto gain = juce::Decibels::decibelsToGain (smoothVolume.getTargetValue());
+    const auto dryAmount = dryMix.getTargetValue();
+
+    lowPassFilter.setCutoffFrequency (smoothLowPass.getTargetValue());
+    highPassFilter.setCutoffFrequency (smoothHighPass.getTargetValue());
+
+    for (int i = 0; i < numSamples; ++i)
+        applyToSample (i, gain, dryAmount);
 }
 
 void TavrineAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)

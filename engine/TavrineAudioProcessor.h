@@ -112,7 +112,7 @@ public:
     juce::SmoothedValue<float> dryMix;          // 0 = processed signal, 1 = latency-aligned dry input
 
     juce::dsp::StateVariableTPTFilter<float> lowPassFilter, highPassFilter;
-    float lowPassCeiling = 20000.0f;            // Hz; keeps the low-pass cutoff below Nyquist at low rates
+    float lowPassCeiling = 20000.0f;            // Hz; keeps both filters' cutoffs below Nyquist at low rates
 
     juce::AudioBuffer<float> dryBuffer;         // this block's dry input, delayed by the latency
     std::array<std::vector<float>, 2> dryDelay; // one ring per channel, latency + 1 samples long
@@ -138,6 +138,8 @@ private:
 
     void processChunk (juce::AudioBuffer<float>& buffer, bool readsPlayHead);
     void delayDry (const float* const* input, float* const* output, int numChannels, int numSamples) noexcept;
+    /** High-pass, low-pass, volume and the crossfade to the delayed dry signal, in place. */
+    void runOutputStage (float* const* channels, const float* const* dry, int numChannels, int numSamples) noexcept;
     void clearUnusedOutputs (juce::AudioBuffer<float>& buffer) const;
     void setFuzzTargets (bool snap);
 

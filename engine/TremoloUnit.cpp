@@ -24,13 +24,9 @@ void TremoloUnit::prepare (double sampleRate) noexcept
     lfoPhase = 0.0f;
 }
 
-float TremoloUnit::processSample (float x, float p, float& firstPole, float& secondPole,
-                                  float s, float g, float hm) const noexcept
+float TremoloUnit::processSample (float x, float lfo, float& firstPole, float& secondPole,
+                                  float g, float hm) const noexcept
 {
-    const auto v = std::sin (p * 6.2831855f);
-    const auto q = std::tanh (5.0f * v) * squareNormaliser;
-    const auto lfo = ((q - v) * s + v) * 0.5f;
-
     const auto a = crossoverCoef;
     firstPole = (firstPole - x) * a + x;
     secondPole = (secondPole - firstPole) * a + firstPole;
@@ -66,26 +62,98 @@ void TremoloUnit::process (juce::AudioBuffer<float>& buffer) noexcept
     auto* left = numChannels > 0 ? buffer.getWritePointer (0) : nullptr;
     auto* right = numChannels > 1 ? buffer.getWritePointer (1) : nullptr;
 
-    for (int i = 0; i < numSamples; ++i)
+    // The oscillator does not depend on the audio, so each chunk works it out first, both
+    // channels' values, then runs the samples through the crossover and the gains.
+    for (int start = 0; start < numSamples; start += maxChunkLength)
+    {
+        const auto count = juce::jmin (maxChunkLength, numSamples - start);
+        const auto sines = runOscillator (count);
+
+        shapeOscillator (chunk.sineLeft, chunk.lfoLeft, count, sines.allSine);
+
+        // Without a stereo offset the right phase is the left phase exactly, and so is its value.
+        if (sines.rightIsLeft)
+            chunk.lfoRight = chunk.lfoLeft;
+        else
+            shapeOscillator (chunk.sineRight, chunk.lfoRight, count, sines.allSine);
+
+        applyGains (left != nullptr ? left + start : nullptr, right != nullptr ? right + start : nullptr, count);
+    }
+}
+
+TremoloUnit::ChunkSines TremoloUnit::runOscillator (int count) noexcept
+{
+    ChunkSines sines;
+    auto phase = lfoPhase;
+
+    for (size_t n = 0; n < (size_t) count; ++n)
     {
         const auto s = smoothShape.getNextValue();
         const auto d = smoothDepth.getNextValue();
         const auto on = smoothOn.getNextValue();
         const auto st = smoothStereo.getNextValue();
-        const auto hm = smoothHarmonic.getNextValue();
-        const auto g = on * d;
+        chunk.harmonic[n] = smoothHarmonic.getNextValue();
+        chunk.shape[n] = s;
+        chunk.depth[n] = on * d;
 
-        if (left != nullptr)
-            left[i] = processSample (left[i], lfoPhase, crossState[0], crossState[1], s, g, hm);
+        chunk.sineLeft[n] = std::sin (phase * 6.2831855f);
 
         // The right phase is not wrapped: the sine does not need it.
-        if (right != nullptr)
-            right[i] = processSample (right[i], st * 0.5f + lfoPhase, crossState[2], crossState[3], s, g, hm);
+        chunk.sineRight[n] = st == 0.0f ? chunk.sineLeft[n] : std::sin ((st * 0.5f + phase) * 6.2831855f);
+
+        sines.allSine = sines.allSine && s == 0.0f;
+        sines.rightIsLeft = sines.rightIsLeft && st == 0.0f;
 
         const auto r = smoothRate.getNextValue();
-        lfoPhase = lfoPhase + r / rate;
+        phase = phase + r / rate;
 
-        if (lfoPhase >= 1.0f)
-            lfoPhase -= 1.0f;
+        if (phase >= 1.0f)
+            phase -= 1.0f;
     }
+
+    lfoPhase = phase;
+    return sines;
+}
+
+void TremoloUnit::shapeOscillator (const Samples& sine, Samples& lfo, int count, bool allSine) noexcept
+{
+    // With the shape at the sine the square's share is multiplied by 0, and the value is
+    // exactly v x 0.5: no tanh needs to be taken.
+    if (allSine)
+    {
+        for (size_t n = 0; n < (size_t) count; ++n)
+            lfo[n] = sine[n] * 0.5f;
+
+        return;
+    }
+
+    // The tanh of the whole chunk in one run, then the blend from the sine to the square.
+    for (size_t n = 0; n < (size_t) count; ++n)
+        lfo[n] = std::tanh (5.0f * sine[n]);
+
+    for (size_t n = 0; n < (size_t) count; ++n)
+    {
+        const auto v = sine[n];
+        const auto q = lfo[n] * squareNormaliser;
+        lfo[n] = ((q - v) * chunk.shape[n] + v) * 0.5f;
+    }
+}
+
+void TremoloUnit::applyGains (float* left, float* right, int count) noexcept
+{
+    // The crossover poles live in locals: the samples written cannot overwrite them.
+    auto cross = crossState;
+
+    for (size_t n = 0; n < (size_t) count; ++n)
+    {
+        const auto g = chunk.depth[n], hm = chunk.harmonic[n];
+
+        if (left != nullptr)
+            left[n] = processSample (left[n], chunk.lfoLeft[n], cross[0], cross[1], g, hm);
+
+        if (right != nullptr)
+            right[n] = processSample (right[n], chunk.lfoRight[n], cross[2], cross[3], g, hm);
+    }
+
+    crossState = cross;
 }

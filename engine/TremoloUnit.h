@@ -47,8 +47,37 @@ public:
     juce::SmoothedValue<float> smoothHarmonic;   // 0 plain .. 1 two-band
 
 private:
-    /** One output sample of one channel at oscillator phase p (cycles), running that
-        channel's crossover poles; shape s, effective depth g (on x depth), harmonic blend hm. */
-    float processSample (float x, float p, float& firstPole, float& secondPole,
-                         float s, float g, float hm) const noexcept;
+    static constexpr int maxChunkLength = 256;
+    using Samples = std::array<float, maxChunkLength>;
+
+    /** Per-sample values of the chunk in progress, handed from stage to stage. */
+    struct Chunk
+    {
+        Samples shape {}, depth {}, harmonic {}, sineLeft {}, sineRight {}, lfoLeft {}, lfoRight {};
+    };
+
+    /** What the oscillator stage found over a chunk. */
+    struct ChunkSines
+    {
+        bool allSine = true;        // the shape stood at the sine throughout
+        bool rightIsLeft = true;    // no stereo offset throughout
+    };
+
+    /** The first stage of a chunk: the smoothed inputs (depth as on x depth) and the sine of
+        each channel's phase, into chunk; advances the phase. */
+    ChunkSines runOscillator (int count) noexcept;
+
+    /** The second stage, per channel: the oscillator values from the sines and the shape, a
+        sine of amplitude 0.5 at shape 0 and the soft-edged square at 1. */
+    void shapeOscillator (const Samples& sine, Samples& lfo, int count, bool allSine) noexcept;
+
+    /** The last stage: the crossover and the gains on count samples of each channel present. */
+    void applyGains (float* left, float* right, int count) noexcept;
+
+    /** One output sample of one channel for oscillator value lfo, running that channel's
+        crossover poles; effective depth g (on x depth), harmonic blend hm. */
+    float processSample (float x, float lfo, float& firstPole, float& secondPole,
+                         float g, float hm) const noexcept;
+
+    Chunk chunk;
 };

@@ -1,4 +1,5 @@
 #include "WearUnit.h"
+#include "InlineRandom.h"
 
 #include <cmath>
 
@@ -65,97 +66,150 @@ void WearUnit::process (juce::AudioBuffer<float>& buffer) noexcept
 
     const auto w = wearAmount.skip (numSamples);
 
-    const auto rollOffCoeff = std::exp (-twoPi * juce::jmin (0.45f * sampleRate, 20000.0f * std::pow (0.22f, w)) / sampleRate);
-    const auto lowCutCoeff = std::exp (-twoPi * 15.0f * std::pow (9.0f, w) / sampleRate);
-    const auto wowIncrement = 0.55f / sampleRate;
-    const auto hissGain = w * 0.0012f;
-    const auto popProbability = w * w * 6.0f / sampleRate;
-    const auto wowDepth = w * 0.0024f * sampleRate;
-    const auto flutterDepth = w * 0.00018f * sampleRate;
-    const auto crackleProbability = w * 380.0f / sampleRate;
-    const auto crackleSize = 0.02f * (0.4f + 0.6f * w);
+    BlockSettings settings;
+    settings.rollOffCoeff = std::exp (-twoPi * juce::jmin (0.45f * sampleRate, 20000.0f * std::pow (0.22f, w)) / sampleRate);
+    settings.lowCutCoeff = std::exp (-twoPi * 15.0f * std::pow (9.0f, w) / sampleRate);
+    settings.wowIncrement = 0.55f / sampleRate;
+    settings.hissGain = w * 0.0012f;
+    settings.popProbability = w * w * 6.0f / sampleRate;
+    settings.wowDepth = w * 0.0024f * sampleRate;
+    settings.flutterDepth = w * 0.00018f * sampleRate;
+    settings.crackleProbability = w * 380.0f / sampleRate;
+    settings.crackleSize = 0.02f * (0.4f + 0.6f * w);
 
+    float* const outputs[maxChannels] = { numChannels > 0 ? buffer.getWritePointer (0) : nullptr,
+                                          numChannels > 1 ? buffer.getWritePointer (1) : nullptr };
+
+    // The modulation and the surface noise do not depend on the audio, so each chunk works
+    // them out first; then the samples run through the lines and filters.
+    for (int start = 0; start < numSamples; start += maxChunkLength)
+    {
+        const auto count = juce::jmin (maxChunkLength, numSamples - start);
+        computeModulationAndNoise (count, settings);
+        runLines (outputs, start, count, numChannels, settings);
+    }
+
+    recoverFromNonFiniteState();
+}
+
+void WearUnit::computeModulationAndNoise (int count, const BlockSettings& settings) noexcept
+{
     // The interpolated read needs the sample after the read point too, so the delay stays
     // a few samples short of the line; the amount may hold anything, so the limit is
     // applied before the delay becomes an index.
     const auto maxDelay = (float) (lineLength - 3);
-    const auto lineLengthF = (float) lineLength;
 
-    for (int s = 0; s < numSamples; ++s)
+    // What changes per sample lives in locals: the values stored cannot overwrite them, so
+    // they stay in registers.
+    InlineRandom draws (random);
+    auto wow = wowPhase;
+    auto flutterLowPass = flutterState;
+    auto clicks = clickState;
+    auto impulses = lastImpulse;
+    auto hiss = hissState;
+
+    for (size_t n = 0; n < (size_t) count; ++n)
     {
-        wowPhase += wowIncrement;
-        if (wowPhase >= 1.0f)
-            wowPhase -= 1.0f;
+        wow += settings.wowIncrement;
+        if (wow >= 1.0f)
+            wow -= 1.0f;
 
-        const auto u = 2.0f * random.nextFloat() - 1.0f;
-        flutterState = u + flutterCoeff * (flutterState - u);
-        const auto flutter = juce::jlimit (-1.0f, 1.0f, flutterState * flutterNormaliser);
+        const auto u = 2.0f * draws.nextFloat() - 1.0f;
+        flutterLowPass = u + flutterCoeff * (flutterLowPass - u);
+        const auto flutter = juce::jlimit (-1.0f, 1.0f, flutterLowPass * flutterNormaliser);
 
-        auto delay = (0.5f * std::sin (twoPi * wowPhase) + 0.5f) * wowDepth
-                   + (0.5f * flutter + 0.5f) * flutterDepth;
-        delay = delay > 0.0f ? juce::jmin (delay, maxDelay) : 0.0f;   // also takes NaN to 0
+        auto delay = (0.5f * std::sin (twoPi * wow) + 0.5f) * settings.wowDepth
+                   + (0.5f * flutter + 0.5f) * settings.flutterDepth;
+        chunk.delay[n] = delay > 0.0f ? juce::jmin (delay, maxDelay) : 0.0f;   // also takes NaN to 0
 
         std::array<float, maxChannels> impulse {};
-        const auto event = random.nextFloat();
+        const auto event = draws.nextFloat();
 
-        if (event < popProbability)
+        if (event < settings.popProbability)
         {
-            const auto size = 0.1f * (2.0f * random.nextFloat() - 1.0f);
-            const auto place = random.nextFloat();
+            const auto size = 0.1f * (2.0f * draws.nextFloat() - 1.0f);
+            const auto place = draws.nextFloat();
             impulse[0] = size * (1.2f - place);
             impulse[1] = size * (0.2f + place);
         }
-        else if (event < popProbability + crackleProbability)
+        else if (event < settings.popProbability + settings.crackleProbability)
         {
-            const auto size = crackleSize * (2.0f * random.nextFloat() - 1.0f);
-            const auto side = random.nextInt();
+            const auto size = settings.crackleSize * (2.0f * draws.nextFloat() - 1.0f);
+            const auto side = draws.nextInt();
             impulse[(side & (1 << 30)) != 0 ? 0 : 1] = size;
         }
 
         for (size_t j = 0; j < (size_t) maxChannels; ++j)
         {
-            clickState[j] = impulse[j] - lastImpulse[j] + clickCoeff * clickState[j];
-            lastImpulse[j] = impulse[j];
+            clicks[j] = impulse[j] - impulses[j] + clickCoeff * clicks[j];
+            impulses[j] = impulse[j];
+            chunk.click[j][n] = clicks[j];
         }
 
-        for (auto& hiss : hissState)
+        for (size_t j = 0; j < (size_t) maxChannels; ++j)
         {
-            const auto h = 2.0f * random.nextFloat() - 1.0f;
-            hiss = h + hissCoeff * (hiss - h);
+            const auto white = 2.0f * draws.nextFloat() - 1.0f;
+            hiss[j] = white + hissCoeff * (hiss[j] - white);
+            chunk.hiss[j][n] = hiss[j];
         }
+    }
 
-        auto readPos = (float) writePos - delay;
+    wowPhase = wow;
+    flutterState = flutterLowPass;
+    clickState = clicks;
+    lastImpulse = impulses;
+    hissState = hiss;
+}
+
+void WearUnit::runLines (float* const* outputs, int start, int count, int numChannels,
+                         const BlockSettings& settings) noexcept
+{
+    const auto lineLengthF = (float) lineLength;
+    auto leftFilter = filters[0], rightFilter = filters[1];
+    auto pos = writePos;
+
+    for (int n = 0; n < count; ++n)
+    {
+        const auto s = start + n;
+        auto readPos = (float) pos - chunk.delay[(size_t) n];
         if (readPos < 0.0f)
             readPos += lineLengthF;
 
         // Adding the length to a tiny negative position can round up to the length itself.
-        auto index = juce::jlimit (0, lineLength - 1, (int) readPos);
+        const auto index = juce::jlimit (0, lineLength - 1, (int) readPos);
         const auto fraction = readPos - (float) index;
         const auto nextIndex = index + 1 < lineLength ? index + 1 : 0;
 
-        for (int ch = 0; ch < numChannels; ++ch)
+        const auto runChannel = [&] (size_t ch, FilterState& f)
         {
-            auto* samples = buffer.getWritePointer (ch);
-            auto& line = lines[(size_t) ch];
-            auto& f = filters[(size_t) ch];
+            auto* samples = outputs[ch];
+            auto& line = lines[ch];
 
-            line[(size_t) writePos] = samples[s];
+            line[(size_t) pos] = samples[s];
 
             const auto current = line[(size_t) index];
             const auto y = current + (line[(size_t) nextIndex] - current) * fraction;
 
-            f.rollOffA = y + rollOffCoeff * (f.rollOffA - y);
-            f.rollOffB = f.rollOffA + rollOffCoeff * (f.rollOffB - f.rollOffA);
-            f.lowCut = f.rollOffB + lowCutCoeff * (f.lowCut - f.rollOffB);
+            f.rollOffA = y + settings.rollOffCoeff * (f.rollOffA - y);
+            f.rollOffB = f.rollOffA + settings.rollOffCoeff * (f.rollOffB - f.rollOffA);
+            f.lowCut = f.rollOffB + settings.lowCutCoeff * (f.lowCut - f.rollOffB);
 
-            samples[s] = (f.rollOffB - f.lowCut) + hissGain * hissState[(size_t) ch] + clickState[(size_t) ch];
-        }
+            samples[s] = (f.rollOffB - f.lowCut) + settings.hissGain * chunk.hiss[ch][(size_t) n] + chunk.click[ch][(size_t) n];
+        };
 
-        if (++writePos >= lineLength)
-            writePos = 0;
+        if (numChannels > 0)
+            runChannel (0, leftFilter);
+
+        if (numChannels > 1)
+            runChannel (1, rightFilter);
+
+        if (++pos >= lineLength)
+            pos = 0;
     }
 
-    recoverFromNonFiniteState();
+    filters[0] = leftFilter;
+    filters[1] = rightFilter;
+    writePos = pos;
 }
 
 void WearUnit::followInput (juce::AudioBuffer<float>& buffer, int numChannels) noexcept

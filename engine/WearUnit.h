@@ -39,6 +39,22 @@ public:
 private:
     static constexpr int maxChannels = 2;
 
+    /** What the wear amount reached at the block's end sets for the whole block. */
+    struct BlockSettings
+    {
+        float rollOffCoeff = 0.0f, lowCutCoeff = 0.0f, wowIncrement = 0.0f, hissGain = 0.0f;
+        float popProbability = 0.0f, wowDepth = 0.0f, flutterDepth = 0.0f;
+        float crackleProbability = 0.0f, crackleSize = 0.0f;
+    };
+
+    /** The first stage of a chunk: the modulation delay, the clicks and the hiss of each of
+        its samples, into chunk. */
+    void computeModulationAndNoise (int count, const BlockSettings& settings) noexcept;
+
+    /** The second stage: count samples of the block from start through the lines and the
+        filters, in place, with the clicks and hiss added. */
+    void runLines (float* const* outputs, int start, int count, int numChannels, const BlockSettings& settings) noexcept;
+
     /** Passes the block unchanged while keeping the lines and the roll-off on the input. */
     void followInput (juce::AudioBuffer<float>& buffer, int numChannels) noexcept;
 
@@ -75,6 +91,16 @@ private:
     std::array<float, maxChannels> clickState {};
     std::array<float, maxChannels> lastImpulse {};
     std::array<float, maxChannels> hissState {};
+
+    /** Samples per chunk, and what the first stage hands the second for each of them. */
+    static constexpr int maxChunkLength = 256;
+
+    struct Chunk
+    {
+        std::array<float, maxChunkLength> delay {};
+        std::array<std::array<float, maxChunkLength>, maxChannels> click {}, hiss {};
+    };
+    Chunk chunk;
 
     /** The unit's own generator; seeded once and never reseeded, so every new instance
         produces the same wow, flutter and surface noise. */

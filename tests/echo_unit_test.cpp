@@ -341,9 +341,10 @@ TEST (EchoUnit, HeldFromTheStartEchoesNothing)
 
 TEST (EchoUnit, SwitchedOffTheTailRingsOutThenBlocksPassExactly)
 {
-    // A noise burst fills the lines, then the echo is switched off. The repeats keep
-    // sounding until a block's mean echo energy has fallen to 1e-7; from the next block on
-    // the unit adds nothing at all. Switched off from the start, nothing is ever added.
+    // A noise burst fills the lines, then the echo is switched off as the input falls
+    // silent. Until it goes idle it sounds exactly like an echo left on, it goes idle only
+    // once what that one still adds is inaudible (-80 dBFS), and from then on it adds
+    // nothing at all. Switched off from the start, nothing is ever added.
     struct Case { const char* name; bool onAtStart; };
     const Case cases[] = { { "switched off during repeats", true }, { "off from the start", false } };
 
@@ -366,9 +367,11 @@ TEST (EchoUnit, SwitchedOffTheTailRingsOutThenBlocksPassExactly)
         for (int ch = 0; ch < 2; ++ch)
             input.copyFrom (ch, 0, burst, ch, 0, switchOffAt);
 
-        auto output = input;
+        auto output = input, leftOn = input;
         EchoRig rig (settings);
         rig.run (output, switchOffAt, later);
+        EchoRig reference (settings);
+        reference.run (leftOn);
 
         const auto numBlocks = length / blockSize;
         const auto blockEnergy = [&] (int block)
@@ -381,6 +384,13 @@ TEST (EchoUnit, SwitchedOffTheTailRingsOutThenBlocksPassExactly)
                     sum += added * added;
                 }
             return sum / (2 * blockSize);
+        };
+        const auto peakLeftOnAddsFrom = [&] (int block)
+        {
+            double result = 0.0;
+            for (int ch = 0; ch < 2; ++ch)
+                result = std::max (result, signals::peak (echoOf (leftOn, input, ch), block * blockSize));
+            return result;
         };
 
         if (! c.onAtStart)
@@ -396,10 +406,16 @@ TEST (EchoUnit, SwitchedOffTheTailRingsOutThenBlocksPassExactly)
                 firstSilent = b;
 
         ASSERT_GT (firstSilent, 0) << "the tail never stopped";
-        // The repeats after the switch still sound at the mix level for a while.
+        // The repeats after the switch still sound at the mix level for a while, exactly as
+        // those of the echo left on; once idle, nothing audible has been cut, and the unit
+        // did not run on for more than a line length (2.55 s) after the tail fell quiet.
         EXPECT_GT (toMs ((firstSilent - switchOffAt / blockSize) * blockSize), 1000.0);
-        EXPECT_LE (blockEnergy (firstSilent - 1), 1.0e-7);
-        EXPECT_GT (blockEnergy (firstSilent - 2), 1.0e-7);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < firstSilent * blockSize; ++i)
+                ASSERT_EQ (output.getSample (ch, i), leftOn.getSample (ch, i)) << "channel " << ch << ", sample " << i;
+
+        EXPECT_LE (peakLeftOnAddsFrom (firstSilent), 1.0e-4);
+        EXPECT_GT (peakLeftOnAddsFrom (firstSilent - (int) (2.6 * rate) / blockSize), 1.0e-4);
 
         for (int b = firstSilent; b < numBlocks; ++b)
             ASSERT_EQ (blockEnergy (b), 0.0) << "block " << b;

@@ -597,3 +597,22 @@ TEST_F (ProcessorFixture, DeckStopEndsInTheLatencyAlignedDrySignal)
     EXPECT_TRUE (processor.turntableUnit.engaged);
     EXPECT_FLOAT_EQ (processor.dryMix.getCurrentValue(), 0.0f);
 }
+
+TEST_F (ProcessorFixture, LowSampleRatesGiveFiniteSteadyOutput)
+{
+    // A host's checker runs the plug-in at rates such as 1234.5678 Hz, where the master
+    // filters' and the tone's nominal frequencies lie above Nyquist. Every module on, the
+    // high-pass at its top and the tone bright: the output must stay finite and bounded.
+    for (const auto rate : { 1234.5678, 2000.0, 3000.0 })
+    {
+        SCOPED_TRACE (rate);
+        harness::switchModulesOn (processor);
+        setParameter (processor, ParamIDs::highPass, 1500.0f);
+        setParameter (processor, ParamIDs::tone, 1.0f);
+        prepare (rate, 64);
+
+        const auto output = process (noise (2, (int) (rate * 4.0)), 64);
+        EXPECT_TRUE (signals::allFinite (output));
+        EXPECT_LT (signals::peak (signals::channel (output, 0)), 4.0);
+    }
+}

@@ -232,19 +232,24 @@ TEST (ReverbUnit, TypeChangeGlidesOverFiftyMilliseconds)
 
 TEST (ReverbUnit, SwitchedOffItRingsOutThenPassesExactly)
 {
-    // The input keeps coming; the reverb's own signal must fade naturally and processing
-    // stop in the block after the first whose reverb has a mean square of at most 1e-8.
+    // The input keeps coming; the reverb's own signal must fade naturally, exactly like that
+    // of a reverb whose input fell silent when the fade had ended, and processing stop only
+    // once what that one still adds is inaudible (-80 dBFS), not long after.
     for (auto type : { spring, plate })
     {
         SCOPED_TRACE (type == spring ? "spring" : "plate");
         auto unit = makeUnit ({ 0.0f, 1.0f, 1.0f, type });
-        auto warmUp = signals::makeNoise (2, blockSize * 40, 0.5f, 3);
-        processInBlocks (*unit, warmUp);
-
-        unit->onSmooth.setTargetValue (0.0f);
+        auto reference = makeUnit ({ 0.0f, 1.0f, 1.0f, type });
+        for (auto* u : { unit.get(), reference.get() })
+        {
+            auto warmUp = signals::makeNoise (2, blockSize * 40, 0.5f, 3);
+            processInBlocks (*u, warmUp);
+            u->onSmooth.setTargetValue (0.0f);
+        }
 
         const auto numBlocks = (int) (4.0 * rate) / blockSize;
-        std::vector<double> blockEnergy;
+        const auto fadeBlocks = 3;      // the 0.03 s fade of the input ends in the third block
+        std::vector<double> blockEnergy, referencePeak;
         int firstUntouched = -1;
 
         for (int b = 0; b < numBlocks; ++b)
@@ -252,6 +257,29 @@ TEST (ReverbUnit, SwitchedOffItRingsOutThenPassesExactly)
             auto buffer = signals::makeNoise (2, blockSize, 0.5f, 100 + b);
             const juce::AudioBuffer<float> input (buffer);
             unit->process (buffer);
+
+            // The reference hears the same until its fade has ended, then silence, and is
+            // switched on again so that it never stops.
+            auto referenceBuffer = input;
+            if (b >= fadeBlocks)
+            {
+                referenceBuffer.clear();
+                reference->onSmooth.setCurrentAndTargetValue (1.0f);
+            }
+            const juce::AudioBuffer<float> referenceInput (referenceBuffer);
+            reference->process (referenceBuffer);
+
+            // The reverbs are the same; only the rounding of input plus reverb differs.
+            double peak = 0.0, difference = 0.0;
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                const auto wet = wetOf (referenceBuffer, referenceInput, ch), ownWet = wetOf (buffer, input, ch);
+                peak = std::max (peak, signals::peak (wet));
+
+                for (size_t i = 0; i < wet.size(); ++i)
+                    difference = std::max (difference, (double) std::abs (wet[i] - ownWet[i]));
+            }
+            referencePeak.push_back (peak);
 
             if (samplesEqual (buffer, input))
             {
@@ -261,6 +289,7 @@ TEST (ReverbUnit, SwitchedOffItRingsOutThenPassesExactly)
             else
             {
                 EXPECT_LT (firstUntouched, 0) << "processing resumed in block " << b;
+                EXPECT_LT (difference, 1.0e-6) << "block " << b;
             }
 
             double energy = 0.0;
@@ -272,8 +301,10 @@ TEST (ReverbUnit, SwitchedOffItRingsOutThenPassesExactly)
 
         ASSERT_GT (firstUntouched, 10);   // the tail rang for a while ...
         EXPECT_GT (blockEnergy[2], 1.0e-5);
-        EXPECT_LE (blockEnergy[(size_t) firstUntouched - 1], 1.0e-8 * 1.01);   // ... and stopped once quiet
-        EXPECT_GT (blockEnergy[(size_t) firstUntouched - 2], 1.0e-8 * 0.99);
+
+        // ... and stopped once quiet: nothing audible cut, and not long after.
+        EXPECT_LE (*std::max_element (referencePeak.begin() + firstUntouched, referencePeak.end()), 1.0e-4);
+        EXPECT_GT (referencePeak[(size_t) firstUntouched - 20], 1.0e-4);
     }
 }
 
@@ -423,4 +454,37 @@ TEST (ReverbUnit, AnySampleRateGivesWorkingLines)
             EXPECT_GT (signals::rms (wetOf (buffer, input, 0)), 1.0e-3);
         }
     }
+}
+
+TEST (ReverbUnit, HowTheHostCutsTheBlocksDoesNotChangeASample)
+{
+    // The networks run a chunk at a time, each tank a chunk ahead of its own line; with the
+    // settings standing still the cut of the blocks must not show. The type glides through
+    // both networks as it goes, and at 4 kHz the tanks are shorter than a usual chunk.
+    for (const auto sampleRate : { 48000.0, 4000.0 })
+        for (const auto from : { spring, plate })
+        {
+            SCOPED_TRACE (juce::String (sampleRate) + (from == spring ? " Hz, spring to plate" : " Hz, plate to spring"));
+
+            const auto render = [&] (int block)
+            {
+                auto unit = makeUnit ({ 0.6f, 1.0f, 1.0f, from, 0.5f, 1.0f }, sampleRate);
+                unit->typeSmooth.setTargetValue (1.0f - from);
+                auto buffer = signals::makeNoise (2, (int) (0.3 * sampleRate), 0.5f, 31);
+                const juce::ScopedNoDenormals noDenormals;
+
+                for (int start = 0; start < buffer.getNumSamples(); start += block)
+                {
+                    juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, start,
+                                                   std::min (block, buffer.getNumSamples() - start));
+                    unit->process (view);
+                }
+
+                return buffer;
+            };
+
+            const auto expected = render (1);
+            for (const auto block : { 37, 512, 4096 })
+                EXPECT_TRUE (samplesEqual (render (block), expected)) << "blocks of " << block;
+        }
 }

@@ -84,3 +84,21 @@ TEST (ToneTilt, MonoBlockFiltersChannelZeroOnly)
     EXPECT_NEAR (signals::toDecibels (signals::amplitudeAt (filtered, 30.0, 48000.0, 24000, 24000)
                                       / signals::amplitudeAt (untouched, 30.0, 48000.0, 24000, 24000)), -6.0, 0.15);
 }
+
+// At a low rate (a host's checker tries 1234.5678 Hz) a shelf at its nominal frequency would
+// lie above Nyquist, fold back and tilt the wrong band. Both shelves stay below 0.45 x the
+// rate, so the lows still get the full 6 dB and the top of the band moves the other way.
+TEST (ToneTilt, LowRatesKeepBothShelvesBelowNyquist)
+{
+    for (const auto rate : { 1234.5678, 2000.0, 4000.0 })
+    {
+        SCOPED_TRACE (juce::String (rate) + " Hz");
+        const auto top = 0.42 * rate;
+
+        for (const auto tone : { 1.0f, -1.0f })
+        {
+            EXPECT_NEAR (tiltGainDb (rate, tone, 30.0), -6.0 * tone, 0.3);
+            EXPECT_GT (tiltGainDb (rate, tone, top) * tone, 0.3);
+        }
+    }
+}
