@@ -116,6 +116,11 @@ TEST (Standalone, OpensThePluginWindow)
     EXPECT_FALSE (app.waitForProcessToFinish (500)) << "the program quit";
     app.kill();
 
+    // The turn ends once its window is off the screen, not when the signal goes.
+    EXPECT_TRUE (app.waitForProcessToFinish (5000));
+    for (int waited = 0; waited < 5000 && ! finder.findMappedWindow ("Weylan").isEmpty(); waited += 20)
+        juce::Thread::sleep (20);
+
     EXPECT_GE (window.getWidth(), 940) << window.toString();
     EXPECT_GE (window.getHeight(), 560) << window.toString();
 }

@@ -5,6 +5,7 @@
 #include "editor/PresetPlaque.h"
 #include "engine/PresetManager.h"
 #include "tests/support/ComponentHarness.h"
+#include "tests/support/DisplayTurn.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/ParameterTreeHost.h"
 #include "tests/support/TemporaryHome.h"
@@ -470,6 +471,9 @@ TEST_F (PresetPlaqueTest, AnswersArrivingAfterThePlaqueHasGoneDoNothing)
     plaque->menuItemChosen (PresetPlaque::deleteCommandId);
     auto* question = findAlert ("Delete Preset");
     ASSERT_NE (question, nullptr);
+
+    // The question stays on the screen between the two windows: the display stays ours.
+    DisplayTurn turn;
 
     // The editor closes while the question is open.
     harness.reset();

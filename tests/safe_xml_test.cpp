@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
 
 namespace
@@ -16,6 +17,15 @@ namespace
             return "refused";
 
         return xml->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()).toStdString();
+    }
+
+    // Processor time this thread has spent, in milliseconds. A hang shows in it just as in
+    // the wall clock, but the other programs of a loaded machine do not stretch it.
+    double threadMilliseconds()
+    {
+        timespec now {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+        return (double) now.tv_sec * 1000.0 + (double) now.tv_nsec / 1.0e6;
     }
 
     std::string nested (const char* open, int levels, const char* inner, const char* close)
@@ -196,9 +206,9 @@ TEST (OutsideXml, NoTextKeepsTheReadersBusy)
     {
         for (const auto utf8Only : { false, true })
         {
-            const auto started = juce::Time::getMillisecondCounterHiRes();
+            const auto started = threadMilliseconds();
             readAs (text, utf8Only);
-            EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, boundMilliseconds) << text.substr (0, 40);
+            EXPECT_LT (threadMilliseconds() - started, boundMilliseconds) << text.substr (0, 40);
         }
     }
 }

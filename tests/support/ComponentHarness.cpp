@@ -1,3 +1,6 @@
+// The framework's own connection to the X server, whose events the harness waits for.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+
 #include "tests/support/ComponentHarness.h"
 #include "tests/support/VirtualDisplay.h"
 #include "tests/support/DisplayTurn.h"
@@ -20,26 +23,23 @@ namespace
         const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);
         warpRealPointer (screen.getRight() - 2, screen.getBottom() - 2);
     }
-
-    // The lock is per X server: test runs on other virtual displays do not wait for us.
-    juce::String pointerLockName()
-    {
-        return DisplayTurn::lockName();
-    }
 }
 
 ComponentHarness::ComponentHarness (juce::Component& componentToRun, int width, int height)
     : component (componentToRun), clock (juce::Time::currentTimeMillis())
 {
     createWindowManagerAtoms();
-    pointerLock = std::make_unique<juce::InterProcessLock> (pointerLockName());
-    pointerLock->enter();
+    turn = std::make_unique<DisplayTurn>();
     parkRealPointer();
     component.setBounds (windowOrigin.x, windowOrigin.y, width, height);
     component.addToDesktop (0);
     component.setVisible (true);
     pumpUntil ([this] { return component.isShowing(); }, 1000);
     pump (10);
+
+    // The framework only queues the window's mapping; it is on the screen, and its first
+    // events are handled, before the pointer first moves.
+    dispatchServerEvents();
 }
 
 ComponentHarness::~ComponentHarness()
@@ -50,7 +50,7 @@ ComponentHarness::~ComponentHarness()
     moveAway();
     component.removeFromDesktop();
     pump (5);
-    pointerLock->exit();
+    turn.reset();
 }
 
 juce::ComponentPeer& ComponentHarness::getPeer() const
@@ -131,11 +131,23 @@ void ComponentHarness::moveRealPointer (juce::Point<float> position)
     // Hover checks ask the X server where the pointer is, so the real pointer follows the
     // events. The crossing and motion events that the move causes are dispatched here,
     // before the harness's own event for the same place, so none of them can arrive later
-    // (in the middle of a drag, say). The move goes over a connection of our own: a round
-    // trip on the framework's would pull those events into its queue unseen.
+    // (in the middle of a drag, or after the next click, say).
     const auto screen = component.localPointToGlobal (position).roundToInt();
     warpRealPointer (screen.x, screen.y);
-    pump (4);
+    dispatchServerEvents();
+}
+
+void ComponentHarness::dispatchServerEvents()
+{
+    // Waiting a fixed time is not enough on a loaded machine, and the events may already
+    // sit in the framework's queue, read there by a round trip (a hover check's question
+    // where the pointer is), where its message loop does not look for them.
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+
+    if (fetchServerEvents (display, getPeer().getNativeHandle()) > 0)
+        pumpUntil ([display] { return countUnhandledEvents (display) == 0; }, 2000);
+
+    pump (1);
 }
 
 void ComponentHarness::moveTo (juce::Point<float> position, juce::ModifierKeys modifiers)

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+class DisplayTurn;
+
 /*  Runs one component headless as it would run in a host window: the component gets bounds
     and a real window (a peer) on the desktop of the virtual X server the tests run under,
     mouse and key events go through that peer (and the X server's real pointer follows them) (so hover, clicks, double-clicks and drags are
@@ -65,10 +67,11 @@ public:
 private:
     void send (juce::Point<float> position, juce::ModifierKeys modifiers);
     void moveRealPointer (juce::Point<float> position);
+    void dispatchServerEvents();
 
-    // The test programs share one X server and so one pointer: a harness holds this lock
+    // The test programs share one X server and so one pointer: a harness holds the display
     // from before its window opens until it has closed, so parallel tests take turns.
-    std::unique_ptr<juce::InterProcessLock> pointerLock;
+    std::unique_ptr<DisplayTurn> turn;
 
     juce::Component& component;
     juce::Point<float> lastPosition;

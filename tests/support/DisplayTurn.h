@@ -7,12 +7,17 @@
     windows of parallel tests never overlap and no pointer crossing meant for one test's
     window reaches another's. The lock is per X server: test runs on other virtual
     displays do not wait.
+
+    Turns nest: a test that holds one while a harness takes its own keeps the display
+    until both have ended. The lock beneath is a file lock, which belongs to the whole
+    process and goes with the first of its descriptors to close, so every turn of a
+    process shares one lock object, which counts them.
 */
 class DisplayTurn
 {
 public:
-    DisplayTurn()    { lock.enter(); }
-    ~DisplayTurn()   { lock.exit(); }
+    DisplayTurn()    { processLock().enter(); }
+    ~DisplayTurn()   { processLock().exit(); }
 
     static juce::String lockName()
     {
@@ -21,7 +26,11 @@ public:
     }
 
 private:
-    juce::InterProcessLock lock { lockName() };
+    static juce::InterProcessLock& processLock()
+    {
+        static juce::InterProcessLock lock { lockName() };
+        return lock;
+    }
 
     JUCE_DECLARE_NON_COPYABLE (DisplayTurn)
 };

@@ -4,6 +4,7 @@
 #include <X11/keysym.h>
 
 #include <cctype>
+#include <cstdint>
 #include <dlfcn.h>
 #include <initializer_list>
 
@@ -29,10 +30,11 @@ namespace
             getInputFocus = reinterpret_cast<int (*) (void*, unsigned long*, int*)> (dlsym (library, "XGetInputFocus"));
             keysymToKeycode = reinterpret_cast<unsigned char (*) (void*, unsigned long)> (dlsym (library, "XKeysymToKeycode"));
             sendEvent = reinterpret_cast<int (*) (void*, unsigned long, int, long, XEvent*)> (dlsym (library, "XSendEvent"));
+            eventsQueued = reinterpret_cast<int (*) (void*, int)> (dlsym (library, "XEventsQueued"));
 
             if (openDisplay == nullptr || internAtom == nullptr || sync == nullptr || closeDisplay == nullptr
                 || warp == nullptr || rootWindow == nullptr || getInputFocus == nullptr || keysymToKeycode == nullptr
-                || sendEvent == nullptr)
+                || sendEvent == nullptr || eventsQueued == nullptr)
                 return;
 
             display = openDisplay (nullptr);
@@ -45,6 +47,7 @@ namespace
                                 "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" })
                 internAtom (display, name, 0);
 
+            wakeAtom = internAtom (display, "TAVRINE_TEST_WAKE", 0);
             sync (display, 0);
         }
 
@@ -96,6 +99,36 @@ namespace
             return true;
         }
 
+        int fetchServerEvents (void* frameworkDisplay, unsigned long window)
+        {
+            if (display == nullptr || frameworkDisplay == nullptr)
+                return 0;
+
+            // The server answers a round trip only after the events it sent before.
+            sync (frameworkDisplay, 0);
+            const auto waiting = countUnhandledEvents (frameworkDisplay);
+
+            if (waiting > 0)
+            {
+                XEvent event {};
+                auto& message = event.xclient;
+                message.type = ClientMessage;
+                message.display = static_cast<Display*> (display);
+                message.window = window;
+                message.message_type = wakeAtom;
+                message.format = 32;
+                sendEvent (display, window, False, NoEventMask, &event);
+                sync (display, 0);
+            }
+
+            return waiting;
+        }
+
+        int countUnhandledEvents (void* frameworkDisplay) const
+        {
+            return display != nullptr && frameworkDisplay != nullptr ? eventsQueued (frameworkDisplay, QueuedAlready) : 0;
+        }
+
         ~AtomKeeper()
         {
             if (display != nullptr)
@@ -112,6 +145,8 @@ namespace
         int (*getInputFocus) (void*, unsigned long*, int*) = nullptr;
         unsigned char (*keysymToKeycode) (void*, unsigned long) = nullptr;
         int (*sendEvent) (void*, unsigned long, int, long, XEvent*) = nullptr;
+        int (*eventsQueued) (void*, int) = nullptr;
+        unsigned long wakeAtom = 0;
         unsigned long eventTime = 1000;
     };
 }
@@ -135,4 +170,14 @@ bool warpRealPointer (int screenX, int screenY)
 bool typeIntoFocusedWindow (const char* keys)
 {
     return getKeeper().type (keys);
+}
+
+int fetchServerEvents (void* frameworkDisplay, void* window)
+{
+    return getKeeper().fetchServerEvents (frameworkDisplay, (unsigned long) reinterpret_cast<uintptr_t> (window));
+}
+
+int countUnhandledEvents (void* frameworkDisplay)
+{
+    return getKeeper().countUnhandledEvents (frameworkDisplay);
 }

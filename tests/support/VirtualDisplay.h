@@ -20,3 +20,13 @@ bool warpRealPointer (int screenX, int screenY);
     the focus receives it. Takes letters, digits and blanks; '\n' is the Return key. Returns
     false without a display or when no window has the focus. */
 bool typeIntoFocusedWindow (const char* keys);
+
+/** Makes the framework's connection (its Display) read every event the X server has sent
+    it so far, with a round trip, and returns how many of them wait there unhandled. The
+    framework's message loop only looks at the connection when data arrives on it, so when
+    some wait, a message that the framework ignores goes to the window to wake the loop;
+    pump until countUnhandledEvents is zero. Returns 0 without a display. */
+int fetchServerEvents (void* frameworkDisplay, void* window);
+
+/** Events that the framework's connection has read and the framework not yet handled. */
+int countUnhandledEvents (void* frameworkDisplay);
