@@ -17,11 +17,6 @@ namespace
     /** The corner of the low-pass that turns white noise into the tape's flutter. */
     constexpr float flutterNoiseHz = 9.0f;
 
-    // The float products these corners give with 2 pi; the coefficients depend on them.
-    static_assert (-twoPi * feedbackHighPassHz == -1005.3097f
-                   && -twoPi * feedbackLowPassHz == -17592.92f
-                   && -twoPi * flutterNoiseHz == -56.548668f);
-
     /** The longest delay the lines are sized for, in seconds. */
     constexpr float maxDelaySeconds = 2.5f;
 

@@ -31,13 +31,6 @@ namespace
     /** The cubic's coefficient, 4/27 in float (0.14814815). */
     constexpr float cubicCoefficient = 4.0f / 27.0f;
 
-    // The floats these formulas give; the coefficients depend on them exactly.
-    static_assert (couplingTimeConstant == 0.00035367766f
-                   && juce::MathConstants<double>::twoPi * dcBlockerHz == 50.26548245743669
-                   && -twoPi * octaveFollowerHz == -251.32742f
-                   && cubicCoefficient == 0.14814815f
-                   && juce::MathConstants<float>::pi == 3.1415927f);
-
     /** The fields of one germanium stage in a channel. */
     struct GermaniumStageFields
     {

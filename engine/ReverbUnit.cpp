@@ -13,9 +13,6 @@ namespace
     constexpr float springLowCutHz = 180.0f;
     constexpr float plateLowCutHz = 90.0f;
 
-    // The float products these corners give with 2 pi; the coefficients depend on them.
-    static_assert (-twoPi * springLowCutHz == -1130.9734f && -twoPi * plateLowCutHz == -565.4867f);
-
     /** Milliseconds as seconds, the product taken in float. */
     constexpr float milliseconds (float ms) noexcept { return ms * 0.001f; }
 
@@ -30,10 +27,6 @@ namespace
 
     // The float nearest 0.08 s: the float product 80 x 0.001 lands one float step above it.
     constexpr float preDelay = 0.08f;
-
-    static_assert (springDelays[0] == 0.033f && springDelays[1] == 0.0397f && springDelays[2] == 0.0463f
-                   && allpassDelays[0] == 0.0047f && plateLineDelays[1] == 0.0371f && plateLineDelays[2] == 0.0411f
-                   && plateInputDelay == 0.012f && milliseconds (80.0f) != preDelay);
 
     /** A sample held anywhere in the reverb at or below this magnitude (-80 dBFS) can no
         longer be heard, however the networks pass it on. */

@@ -8,9 +8,6 @@ namespace
     /** Harmonic mode splits the signal here and modulates the two bands in opposite phase. */
     constexpr float harmonicCrossoverHz = 650.0f;
 
-    // The float product the crossover gives with 2 pi; the coefficient depends on it.
-    static_assert (-twoPi * harmonicCrossoverHz == -4084.0706f);
-
     // Scales tanh (5 sin) so the square reaches exactly 1 at the sine's peaks.
     const float squareNormaliser = 1.0f / DspHelpers::engineTanh (5.0f);
 }

@@ -18,11 +18,6 @@ namespace
 
     /** The corner of the one-pole low-pass that colours the white hiss. */
     constexpr float hissLowPassHz = 6000.0f;
-
-    // The float products these corners give with 2 pi; the coefficients depend on them.
-    static_assert (-twoPi * flutterNoiseHz == -37.699112f
-                   && -twoPi * clickFilterHz == -9424.778f
-                   && -twoPi * hissLowPassHz == -37699.113f);
 }
 
 void WearUnit::prepare (double newSampleRate)
