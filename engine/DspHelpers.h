@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <juce_core/juce_core.h>
+
 // SSE2 is part of every x86-64 processor; elsewhere (or with TAVRINE_SSE2=0) each vector
 // operation is a plain loop over its four lanes with the same result.
 #ifndef TAVRINE_SSE2
@@ -58,6 +60,17 @@ namespace DspHelpers
             smoothed.setCurrentAndTargetValue (value);
         else
             smoothed.setTargetValue (value);
+    }
+
+    /** 2 pi in single precision (6.2831855): every unit's angular frequencies are products
+        with it, taken in float. */
+    inline constexpr float twoPi = juce::MathConstants<float>::twoPi;
+
+    /** The coefficient e^(-2 pi f / rate) of a one-pole filter with its corner at f Hz, the
+        product 2 pi f and the quotient both taken in float. */
+    inline float onePoleCoefficient (float cornerHz, float rate) noexcept
+    {
+        return std::exp (-twoPi * cornerHz / rate);
     }
 
     /** One sample through a one-pole low-pass held in `state`: y = x + c (y - x), with the

@@ -7,7 +7,15 @@
 
 namespace
 {
-    constexpr float twoPi = 6.2831855f;
+    using DspHelpers::onePoleCoefficient;
+    using DspHelpers::twoPi;
+
+    /** Corners of the feedback filter: a one-pole high-pass after two one-pole low-pass stages. */
+    constexpr float feedbackHighPassHz = 160.0f;
+    constexpr float feedbackLowPassHz = 2800.0f;
+
+    /** The corner of the low-pass that turns white noise into the tape's flutter. */
+    constexpr float flutterNoiseHz = 9.0f;
 
     /** The longest delay the lines are sized for, in seconds. */
     constexpr float maxDelaySeconds = 2.5f;
@@ -48,10 +56,10 @@ void EchoUnit::prepare (double newSampleRate)
     linesWritten = false;
 
     glideCoeff = std::exp (-1.0f / (0.22f * sampleRate));
-    highPassCoeff = std::exp (-1005.3097f / sampleRate);
-    lowPassCoeff = std::exp (-17592.92f / sampleRate);
+    highPassCoeff = onePoleCoefficient (feedbackHighPassHz, sampleRate);
+    lowPassCoeff = onePoleCoefficient (feedbackLowPassHz, sampleRate);
     wowIncrement = 0.7f / sampleRate;
-    flutterCoeff = std::exp (-56.548668f / sampleRate);
+    flutterCoeff = onePoleCoefficient (flutterNoiseHz, sampleRate);
     flutterNormaliser = std::sqrt ((1.0f + flutterCoeff) / (1.0f - flutterCoeff)) / 1.7f;
 
     // The framework's reset also snaps each value to its target.

@@ -10,6 +10,27 @@ namespace
     constexpr size_t oversamplingFactor = HalfBandOversampler::factor;   // two 2x stages
     constexpr size_t toneUpdateInterval = 16;       // oversampled samples per tone coefficient update
 
+    using DspHelpers::twoPi;
+
+    /** The corner of the RC coupling high-pass between the stages, and its time constant
+        RC = 1 / (2 pi f). */
+    constexpr float couplingHighPassHz = 450.0f;
+    constexpr float couplingTimeConstant = 1.0f / (twoPi * couplingHighPassHz);
+
+    /** The corner of the DC blocker after the circuit; its coefficient is taken in double. */
+    constexpr double dcBlockerHz = 8.0;
+
+    /** The corner of the one-pole follower of the rectified signal that drives the octave. */
+    constexpr float octaveFollowerHz = 40.0f;
+
+    /** The tone's low-pass cutoff is toneLowestHz x toneCutoffRatio^tone: tone 1 reaches
+        1500 x 13.444667, about 20.17 kHz. */
+    constexpr float toneLowestHz = 1500.0f;
+    constexpr float toneCutoffRatio = 13.444667f;
+
+    /** The cubic's coefficient, 4/27 in float (0.14814815). */
+    constexpr float cubicCoefficient = 4.0f / 27.0f;
+
     /** The fields of one germanium stage in a channel. */
     struct GermaniumStageFields
     {
@@ -30,7 +51,7 @@ namespace
     /** The cubic v - 4/27 v^3, which reaches exactly 1 at v = 1.5. */
     inline Float4 cubicClip (Float4 v) noexcept
     {
-        return v - Float4::broadcast (0.14814815f) * (v * v * v);
+        return v - Float4::broadcast (cubicCoefficient) * (v * v * v);
     }
 
     /** juce::Random's generator: seed' = (seed a + c) mod 2^48, and its jump of four steps. */
@@ -149,8 +170,8 @@ void FuzzUnit::Channel::prepare (double oversampledRateHz)
     couplingIn = couplingOut = 0.0f;
     dcIn = dcOut = 0.0f;
 
-    couplingCoef = 0.00035367766f / (1.0f / r + 0.00035367766f);       // RC high-pass at 450 Hz
-    dcCoef = 1.0f - (float) (50.26548245743669 / oversampledRateHz);  // 8 Hz DC blocker
+    couplingCoef = couplingTimeConstant / (1.0f / r + couplingTimeConstant);
+    dcCoef = 1.0f - (float) (juce::MathConstants<double>::twoPi * dcBlockerHz / oversampledRateHz);
 
     // The framework's filter designs, so the coefficients are exactly the ones it computes.
     using Coefficients = juce::dsp::IIR::Coefficients<float>;
@@ -348,7 +369,7 @@ void FuzzUnit::runInputStage (size_t n, bool stereo) noexcept
 {
     DspHelpers::StereoBiquad highPass (channels[0].inputHighPass, channels[1].inputHighPass);
     auto envelope = lanesOf (channels, &Channel::octaveEnv);
-    const auto envCoef = Float4::broadcast (std::exp (-251.32742f / (float) oversampledRate));     // 40 Hz follower
+    const auto envCoef = Float4::broadcast (DspHelpers::onePoleCoefficient (octaveFollowerHz, (float) oversampledRate));
 
     for (size_t j = 0; j < n; ++j)
     {
@@ -550,7 +571,7 @@ void FuzzUnit::runColourStage (size_t n, size_t firstIndex, float step, const Ra
 {
     const auto rateF = (float) oversampledRate;
     const float ceiling = 0.45f * rateF;
-    const float w = 3.1415927f / rateF;
+    const float w = juce::MathConstants<float>::pi / rateF;
     constexpr float sqrt2 = juce::MathConstants<float>::sqrt2;
 
     auto dcIn = lanesOf (channels, &Channel::dcIn);
@@ -570,7 +591,7 @@ void FuzzUnit::runColourStage (size_t n, size_t firstIndex, float step, const Ra
         const auto groupEnd = juce::jmin (n, j + (groupStart + toneUpdateInterval - index));
 
         const auto tone = ramps.tone + ramps.toneDelta * ((float) groupStart * step);
-        const auto fc = 1500.0f * std::pow (13.444667f, tone);
+        const auto fc = toneLowestHz * std::pow (toneCutoffRatio, tone);
         const auto kScalar = std::tan (juce::jmin (ceiling, fc) * w);
         const auto K = Float4::broadcast (kScalar);
         const auto h = Float4::broadcast (1.0f / (kScalar * sqrt2 + 1.0f + kScalar * kScalar));

@@ -6,15 +6,26 @@
 
 namespace
 {
-    constexpr float twoPi = 6.2831855f;
+    using DspHelpers::onePoleCoefficient;
+    using DspHelpers::twoPi;
 
-    // Delays in seconds. Some are formed as milliseconds times 0.001 in float, which lands
-    // one float step above the nearest float to the decimal; the line lengths depend on it.
-    constexpr std::array<float, 3> springDelays { 0.033f, 0.0397f, 0.0463f };
-    constexpr std::array<float, 4> allpassDelays { 0.0047f, 3.6f * 0.001f, 12.7f * 0.001f, 9.3f * 0.001f };
+    /** Corners of the one-pole low-cuts on the spring and on the plate outputs. */
+    constexpr float springLowCutHz = 180.0f;
+    constexpr float plateLowCutHz = 90.0f;
+
+    /** Milliseconds as seconds, the product taken in float. */
+    constexpr float milliseconds (float ms) noexcept { return ms * 0.001f; }
+
+    // Delays in seconds, the line lengths depend on their exact floats. For 3.6, 12.7, 9.3,
+    // 29.7 and 43.7 ms the float product lands one float step above the float nearest the
+    // decimal seconds; for the others it is that nearest float.
+    constexpr std::array<float, 3> springDelays { milliseconds (33.0f), milliseconds (39.7f), milliseconds (46.3f) };
+    constexpr std::array<float, 4> allpassDelays { milliseconds (4.7f), milliseconds (3.6f), milliseconds (12.7f), milliseconds (9.3f) };
     constexpr std::array<float, 4> allpassGains { 0.72f, 0.72f, 0.62f, 0.62f };
-    constexpr std::array<float, 4> plateLineDelays { 29.7f * 0.001f, 0.0371f, 0.0411f, 43.7f * 0.001f };
-    constexpr float plateInputDelay = 0.012f;
+    constexpr std::array<float, 4> plateLineDelays { milliseconds (29.7f), milliseconds (37.1f), milliseconds (41.1f), milliseconds (43.7f) };
+    constexpr float plateInputDelay = milliseconds (12.0f);
+
+    // The float nearest 0.08 s: the float product 80 x 0.001 lands one float step above it.
     constexpr float preDelay = 0.08f;
 
     /** A sample held anywhere in the reverb at or below this magnitude (-80 dBFS) can no
@@ -234,9 +245,8 @@ void ReverbUnit::prepare (double newSampleRate)
     plateInputLine.setLength (samplesFor (sampleRate, plateInputDelay));
     preDelayLine.setLength (samplesFor (sampleRate, preDelay));
 
-    // 180 Hz and 90 Hz low cuts on the spring and plate outputs.
-    springLowCutCoeff = std::exp (-1130.9734f / sampleRate);
-    plateLowCutCoeff = std::exp (-565.4867f / sampleRate);
+    springLowCutCoeff = onePoleCoefficient (springLowCutHz, sampleRate);
+    plateLowCutCoeff = onePoleCoefficient (plateLowCutHz, sampleRate);
 
     sanitiseInputs();
     setTone (toneSmooth.getTargetValue());
@@ -278,8 +288,8 @@ void ReverbUnit::reset() noexcept
 void ReverbUnit::setTone (float tone) noexcept
 {
     const auto f = std::pow (2.0f, (tone - 0.5f) * 2.6f);
-    springToneCoeff = std::exp (-twoPi * juce::jmin (0.45f * sampleRate, 4200.0f * f) / sampleRate);
-    plateDampCoeff = std::exp (-twoPi * juce::jmin (0.45f * sampleRate, 7500.0f * f) / sampleRate);
+    springToneCoeff = onePoleCoefficient (juce::jmin (0.45f * sampleRate, 4200.0f * f), sampleRate);
+    plateDampCoeff = onePoleCoefficient (juce::jmin (0.45f * sampleRate, 7500.0f * f), sampleRate);
 }
 
 void ReverbUnit::clearSpring() noexcept

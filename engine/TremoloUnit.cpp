@@ -3,6 +3,11 @@
 
 namespace
 {
+    using DspHelpers::twoPi;
+
+    /** Harmonic mode splits the signal here and modulates the two bands in opposite phase. */
+    constexpr float harmonicCrossoverHz = 650.0f;
+
     // Scales tanh (5 sin) so the square reaches exactly 1 at the sine's peaks.
     const float squareNormaliser = 1.0f / DspHelpers::engineTanh (5.0f);
 }
@@ -20,7 +25,7 @@ void TremoloUnit::prepare (double sampleRate) noexcept
     smoothStereo.reset (sampleRate, 0.05);
     smoothHarmonic.reset (sampleRate, 0.05);
 
-    crossoverCoef = std::exp (-4084.0706f / rate);   // 2 pi x 650 Hz
+    crossoverCoef = DspHelpers::onePoleCoefficient (harmonicCrossoverHz, rate);
     crossState.fill (0.0f);
     lfoPhase = 0.0f;
 }
@@ -97,10 +102,10 @@ TremoloUnit::ChunkSines TremoloUnit::runOscillator (int count) noexcept
         chunk.shape[n] = s;
         chunk.depth[n] = on * d;
 
-        chunk.sineLeft[n] = std::sin (phase * 6.2831855f);
+        chunk.sineLeft[n] = std::sin (phase * twoPi);
 
         // The right phase is not wrapped: the sine does not need it.
-        chunk.sineRight[n] = st == 0.0f ? chunk.sineLeft[n] : std::sin ((st * 0.5f + phase) * 6.2831855f);
+        chunk.sineRight[n] = st == 0.0f ? chunk.sineLeft[n] : std::sin ((st * 0.5f + phase) * twoPi);
 
         sines.allSine = sines.allSine && s == 0.0f;
         sines.rightIsLeft = sines.rightIsLeft && st == 0.0f;

@@ -6,9 +6,18 @@
 
 namespace
 {
-    constexpr float twoPi = 6.2831855f;
-
     using DspHelpers::finiteOr;
+    using DspHelpers::onePoleCoefficient;
+    using DspHelpers::twoPi;
+
+    /** The corner of the low-pass that turns white noise into the flutter. */
+    constexpr float flutterNoiseHz = 6.0f;
+
+    /** The corner of the one-pole high-pass that shapes each impulse into a click. */
+    constexpr float clickFilterHz = 1500.0f;
+
+    /** The corner of the one-pole low-pass that colours the white hiss. */
+    constexpr float hissLowPassHz = 6000.0f;
 }
 
 void WearUnit::prepare (double newSampleRate)
@@ -24,10 +33,10 @@ void WearUnit::prepare (double newSampleRate)
 
     writePos = 0;
 
-    flutterCoeff = std::exp (-37.699112f / sampleRate);
+    flutterCoeff = onePoleCoefficient (flutterNoiseHz, sampleRate);
     flutterNormaliser = std::sqrt ((1.0f + flutterCoeff) / (1.0f - flutterCoeff)) / 1.7f;
-    clickCoeff = std::exp (-9424.778f / sampleRate);
-    hissCoeff = std::exp (-37699.113f / sampleRate);
+    clickCoeff = onePoleCoefficient (clickFilterHz, sampleRate);
+    hissCoeff = onePoleCoefficient (hissLowPassHz, sampleRate);
 
     wearAmount.reset ((double) sampleRate, 0.05);
     wearAmount.setCurrentAndTargetValue (finiteOr (wearAmount.getTargetValue(), 0.0f));
@@ -61,7 +70,9 @@ void WearUnit::process (juce::AudioBuffer<float>& buffer) noexcept
     const auto w = wearAmount.skip (numSamples);
 
     BlockSettings settings;
-    settings.rollOffCoeff = std::exp (-twoPi * juce::jmin (0.45f * sampleRate, 20000.0f * std::pow (0.22f, w)) / sampleRate);
+    settings.rollOffCoeff = onePoleCoefficient (juce::jmin (0.45f * sampleRate, 20000.0f * std::pow (0.22f, w)), sampleRate);
+
+    // (2 pi 15) pow (9, w), in this order: onePoleCoefficient would round 15 pow (9, w) first.
     settings.lowCutCoeff = std::exp (-twoPi * 15.0f * std::pow (9.0f, w) / sampleRate);
     settings.wowIncrement = 0.55f / sampleRate;
     settings.hissGain = w * 0.0012f;
