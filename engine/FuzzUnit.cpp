@@ -1,4 +1,5 @@
 #include "FuzzUnit.h"
+#include "InlineRandom.h"
 
 #include <algorithm>
 #include <limits>
@@ -54,17 +55,13 @@ namespace
         return v - Float4::broadcast (cubicCoefficient) * (v * v * v);
     }
 
-    /** juce::Random's generator: seed' = (seed a + c) mod 2^48, and its jump of four steps. */
-    constexpr juce::uint64 randomMultiplier = 0x5deece66dULL, randomIncrement = 11, randomMask = 0xffffffffffffULL;
+    /** juce::Random's generator and its jump of four steps. */
+    constexpr juce::uint64 randomMultiplier = InlineRandom::multiplier, randomIncrement = InlineRandom::increment,
+                           randomMask = InlineRandom::mask;
     constexpr juce::uint64 multiplier2 = (randomMultiplier * randomMultiplier) & randomMask;
     constexpr juce::uint64 multiplier4 = (multiplier2 * multiplier2) & randomMask;
     constexpr juce::uint64 increment4 = (randomIncrement * (1 + randomMultiplier + multiplier2
                                                             + ((multiplier2 * randomMultiplier) & randomMask))) & randomMask;
-
-    inline juce::uint64 nextSeed (juce::uint64 seed) noexcept
-    {
-        return (seed * randomMultiplier + randomIncrement) & randomMask;
-    }
 
     /** The hiss of draws of juce::Random given by the top 32 of their seed's 48 bits (what
         nextInt returns), four at a time: nextFloat's uniform value r in [0, 1) (the division
@@ -88,10 +85,10 @@ namespace
             return;
 
         juce::uint64 lanes[4];
-        lanes[0] = nextSeed ((juce::uint64) seed);
+        lanes[0] = InlineRandom::step ((juce::uint64) seed);
 
         for (size_t l = 1; l < 4; ++l)
-            lanes[l] = nextSeed (lanes[l - 1]);
+            lanes[l] = InlineRandom::step (lanes[l - 1]);
 
         const auto jump = [] (juce::uint64 s) { return (s * multiplier4 + increment4) & randomMask; };
         size_t k = 0;

@@ -21,10 +21,16 @@ public:
 
     ~InlineRandom() noexcept    { generator.setSeed (seed); }
 
+    /** The framework's generator: seed' = (seed multiplier + increment) mod 2^48. */
+    static constexpr juce::uint64 multiplier = 0x5deece66dULL, increment = 11, mask = 0xffffffffffffULL;
+
+    /** One step of the generator from a seed. */
+    static constexpr juce::uint64 step (juce::uint64 s) noexcept    { return (s * multiplier + increment) & mask; }
+
     /** As juce::Random::nextInt(): the top 32 of the 48 bits after one step. */
     int nextInt() noexcept
     {
-        seed = (juce::int64) ((((juce::uint64) seed) * 0x5deece66dLL + 11) & 0xffffffffffffLL);
+        seed = (juce::int64) step ((juce::uint64) seed);
         return (int) (seed >> 16);
     }
 
